@@ -1,0 +1,87 @@
+# Helpers every module, test and benchmark folder uses. See BUILD conventions in README.md.
+
+include(GoogleTest)
+
+set(HS_ROOT_DIR ${CMAKE_SOURCE_DIR})
+
+# Compile definitions shared by every engine, game, test and bench target: resources are looked up in
+# HS_BUILD_DIR/Resources (generated at build time) first, then HS_SOURCE_DIR/Assets/Resources.
+function(hs_target_defaults target)
+  target_compile_definitions(${target} PRIVATE
+    HS_SOURCE_DIR="${HS_ROOT_DIR}"
+    HS_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# hs_add_module(<name> [DEPS targets...])
+# Static library engine_<name> from the calling folder's *.cpp; includes read "engine/<name>/X.h".
+function(hs_add_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target engine_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${HS_ROOT_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    hs_target_defaults(${target})
+  else()
+    # Header-only for now: still usable as a dependency.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${HS_ROOT_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HS_MODULES ${target})
+endfunction()
+
+# hs_add_test(<name> SOURCES files... [LIBS targets...])
+# Executable test_<name>; its tests are listed by CTest as "<name>.Suite.Test" and labelled <name>.
+function(hs_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target test_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${HS_ROOT_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  hs_target_defaults(${target})
+  # Listing happens when CTest runs, so building never executes test binaries.
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${name}."
+    TEST_LIST ${target}_TESTS
+    PROPERTIES LABELS ${name})
+  # The discovered tests' properties cannot carry a list (the environment), so a second CTest include
+  # file, read after the discovery one, sets it on every test the discovery listed.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
+  file(WRITE ${env_file}
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;HS_TEST=1\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+endfunction()
+
+# hs_add_bench(<name> SOURCES files... [LIBS targets...])
+# Executable bench_<name>; `./run --bench` runs every one.
+function(hs_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target bench_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${HS_ROOT_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  hs_target_defaults(${target})
+  set_property(GLOBAL APPEND PROPERTY HS_BENCHES ${target})
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt: target `benches` builds every benchmark and
+# ${CMAKE_BINARY_DIR}/benches.txt lists their paths, one a line, for the run scripts.
+function(hs_finish)
+  get_property(benches GLOBAL PROPERTY HS_BENCHES)
+  set(paths "")
+  foreach(b IN LISTS benches)
+    string(APPEND paths "$<TARGET_FILE:${b}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benches.txt CONTENT "${paths}")
+  add_custom_target(benches)
+  if(benches)
+    add_dependencies(benches ${benches})
+  endif()
+endfunction()
