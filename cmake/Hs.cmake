@@ -32,10 +32,12 @@ function(hs_add_module name)
   set_property(GLOBAL APPEND PROPERTY HS_MODULES ${target})
 endfunction()
 
-# hs_add_test(<name> SOURCES files... [LIBS targets...])
+# hs_add_test(<name> [GL] SOURCES files... [LIBS targets...])
 # Executable test_<name>; its tests are listed by CTest as "<name>.Suite.Test" and labelled <name>.
+# GL marks tests that open a GL context: under the sanitizers they unwind allocations slowly, so the
+# GL driver's one-time allocations (in a library without frame pointers) can be told apart from ours.
 function(hs_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${HS_ROOT_DIR})
@@ -51,10 +53,14 @@ function(hs_add_test name)
   # The discovered tests' properties cannot carry a list (the environment), so a second CTest include
   # file, read after the discovery one, sets it on every test the discovery listed.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
+  set(gl_env "")
+  if(ARG_GL)
+    set(gl_env "\n    ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0\"")
+  endif()
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;HS_TEST=1\")\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;HS_TEST=1\"${gl_env})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
