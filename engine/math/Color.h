@@ -34,8 +34,8 @@ struct Color {
 
     // Hue h, saturation s and value v, all 0..1; greys (and black) give h = s = 0.
     static void RGBToHSV(const Color& rgb, float& h, float& s, float& v);
-    // Opaque colour from hue (wrapped into 0..1), saturation and value (clamped to 0..1). With
-    // hdr = false the channels are clamped to 0..1 as well; with hdr = true v may exceed 1.
+    // Opaque colour from hue (wrapped into 0..1), saturation (clamped to 0..1) and value (at least
+    // 0). With hdr = false the value is clamped to 1 as well; with hdr = true it may exceed 1.
     static Color HSVToRGB(float h, float s, float v, bool hdr = true);
 
     // Parses "#RRGGBB" (alpha 1) or "#RRGGBBAA", hex digits in either case. On failure returns false
