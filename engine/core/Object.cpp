@@ -43,7 +43,8 @@ Object::Object(std::string name, bool isTemplate) : name_(std::move(name)), isTe
 Object::~Object() = default;
 
 Object* Object::Create(std::string name, Transform* parent) {
-    Object* o = W().NewObject(std::move(name), false);
+    // A child of a template is part of the template.
+    Object* o = W().NewObject(std::move(name), parent && parent->object()->isTemplate());
     if (parent) {
         o->transform_->SetParent(parent, false);
     } else {

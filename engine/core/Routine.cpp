@@ -64,21 +64,26 @@ void UntilAwaiter::await_suspend(Routine::Handle h) {
 
 } // namespace detail
 
-detail::WaitAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame}}; }
+namespace {
+RoutineWait MakeWait(RoutineWait::Kind kind, double until = 0.0) {
+    RoutineWait w;
+    w.kind = kind;
+    w.until = until;
+    return w;
+}
+} // namespace
+
+detail::WaitAwaiter NextFrame() { return {MakeWait(RoutineWait::Kind::NextFrame)}; }
 
 detail::WaitAwaiter WaitForSeconds(float seconds) {
-    RoutineWait w{RoutineWait::Kind::ScaledUntil};
-    w.until = Time::timeAsDouble() + seconds;
-    return {std::move(w)};
+    return {MakeWait(RoutineWait::Kind::ScaledUntil, Time::timeAsDouble() + seconds)};
 }
 
 detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
-    RoutineWait w{RoutineWait::Kind::RealUntil};
-    w.until = Time::realtimeSinceStartup() + seconds;
-    return {std::move(w)};
+    return {MakeWait(RoutineWait::Kind::RealUntil, Time::realtimeSinceStartup() + seconds)};
 }
 
-detail::WaitAwaiter WaitForEndOfFrame() { return {RoutineWait{RoutineWait::Kind::EndOfFrame}}; }
+detail::WaitAwaiter WaitForEndOfFrame() { return {MakeWait(RoutineWait::Kind::EndOfFrame)}; }
 
 detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
 

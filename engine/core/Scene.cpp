@@ -38,6 +38,12 @@ void SceneManager::LoadScene(int buildIndex) {
 
 bool SceneManager::LoadSceneNow(std::string_view name) { return World::Current()->LoadNow(std::string(name)); }
 
+std::string SceneManager::NameOf(int buildIndex) {
+    for (const auto& [name, entry] : World::Current()->registry_)
+        if (entry.buildIndex == buildIndex) return name;
+    return {};
+}
+
 Scene* SceneManager::activeScene() { return World::Current()->active_; }
 
 int SceneManager::activeSceneIndex() { return World::Current()->active_->buildIndex(); }

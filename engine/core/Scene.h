@@ -45,6 +45,8 @@ public:
     static void LoadScene(int buildIndex);
     // Builds the scene at once (start-up and tests); replaces the active scene.
     static bool LoadSceneNow(std::string_view name);
+    // Name registered under `buildIndex`, or "".
+    static std::string NameOf(int buildIndex);
     static Scene* activeScene();
     static int activeSceneIndex();
     // Runs once, right after the first scene has loaded (all its wakes done).

@@ -163,13 +163,8 @@ void World::Step(float unscaledDt) {
     if (pendingLoad_) {
         auto which = *pendingLoad_;
         pendingLoad_.reset();
-        std::string name;
-        if (auto* n = std::get_if<std::string>(&which)) {
-            name = *n;
-        } else {
-            for (const auto& [n2, e] : registry_)
-                if (e.buildIndex == std::get<int>(which)) name = n2;
-        }
+        auto* named = std::get_if<std::string>(&which);
+        std::string name = named ? *named : SceneManager::NameOf(std::get<int>(which));
         if (!LoadNow(name)) Log::Error("[Scene] no scene registered as \"" + name + "\"");
     }
 }

@@ -90,6 +90,9 @@ public:
         return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    // Replaces the local date-time clock (tests of scheduled reminders).
+    void SetDateTimeClock(std::unique_ptr<DateTimeClock> clock) { dateTimeClock_ = std::move(clock); }
+
     // Calls `call` after `realSeconds` of real time, whatever objects live or die.
     void DelayedCallRealtime(float realSeconds, std::function<void()> call);
 
