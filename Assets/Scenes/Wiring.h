@@ -1,0 +1,13 @@
+#pragma once
+// Each area of the game binds its components into the game scene through one function here,
+// called by BuildSampleScene after the scene's objects exist.
+
+namespace engine {
+class Scene;
+}
+
+namespace scenes {
+
+// (wiring functions are declared below this line, one per area)
+
+} // namespace scenes
