@@ -1,0 +1,215 @@
+#include "GameModeManager.h"
+
+#include "JoystickMover.h"
+#include "LevelManager.h"
+#include "PlayerRef.h"
+#include "Ragdoll.h"
+#include "RoomShadows.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIInputModule.h"
+
+#include <algorithm>
+
+using engine::Object;
+using engine::Transform;
+
+GameModeManager::BotSplit GameModeManager::SplitBots(const std::vector<std::string>& botNames, Slots slots,
+                                                     bool playerSeeker) {
+    const size_t hiders = static_cast<size_t>(std::max(0, slots.fugitives - (playerSeeker ? 0 : 1)));
+    const size_t seekers = static_cast<size_t>(std::max(0, slots.hunters - (playerSeeker ? 1 : 0)));
+    BotSplit split;
+    const size_t hiderEnd = std::min(hiders, botNames.size());
+    const size_t seekerEnd = std::min(hiderEnd + seekers, botNames.size());
+    split.hiders.assign(botNames.begin(), botNames.begin() + static_cast<std::ptrdiff_t>(hiderEnd));
+    split.seekers.assign(botNames.begin() + static_cast<std::ptrdiff_t>(hiderEnd),
+                         botNames.begin() + static_cast<std::ptrdiff_t>(seekerEnd));
+    return split;
+}
+
+// ---- round state ------------------------------------------------------------------------
+
+bool GameModeManager::SeekerHideCountdown() const {
+    return roundActive && playerIsSeeker && HiderState().hideCountdownActive;
+}
+
+int GameModeManager::FugitivesLeft() const { return HiderState().botCount + (playerIsSeeker ? 0 : 1); }
+
+int GameModeManager::HuntersLeft() const { return SeekerState().botCount + (playerIsSeeker ? 1 : 0); }
+
+int GameModeManager::TimerSeconds() const {
+    return playerIsSeeker ? HiderState().timerSeconds : SeekerState().timerSeconds;
+}
+
+float GameModeManager::TimerFraction() const {
+    return playerIsSeeker ? HiderState().timerFraction : SeekerState().timerFraction;
+}
+
+// ---- scene start ------------------------------------------------------------------------
+
+void GameModeManager::Start() {
+    FindLaterCollaborators();
+    levelMgr = Object::FindObjectOfType<LevelManager>();
+    mover = Object::FindObjectOfType<JoystickMover>();
+
+    if (Transform* player = PlayerRef::ResolveTransform("Player")) {
+        playerTf = player;
+        playerHomePos = player->position();
+        playerHomeRot = player->rotation();
+        playerHomeScale = player->localScale();
+        playerHomeCaptured = true;
+    }
+
+    if (Object* decor = FindInSceneByName(homeDecorName)) homeDecor = decor->transform();
+
+    EnsureEventSystem();
+    ShowMenu();
+}
+
+// ---- round start and Home ---------------------------------------------------------------
+
+void GameModeManager::StartMode1() { BeginRound(true); }
+
+void GameModeManager::StartMode2() { BeginRound(false); }
+
+void GameModeManager::BeginRound(bool playerSeeker) {
+    // roundActive keeps its old value until the end: the controllers see the new mode, but not
+    // yet an active round, while they start.
+    playerIsSeeker = playerSeeker;
+    playerFrozen = false;
+
+    SetPlayerVisible(true);
+    if (homeDecor) homeDecor->object()->SetActive(false);
+
+    if (levelMgr) {
+        levelMgr->ApplyActiveRoom();
+        SetControllersRoom(levelMgr->CurrentRoomName());
+    }
+    RoomShadows::DisableCasting(ControllersRoomName());
+    ClearNavMeshData();
+
+    EnsureBotsSpawned();
+    StopControllers();
+    SetBotsActive(true);
+    RestoreAllRagdolls();
+    ResetPlayerHome();
+    ClosePaint();
+
+    const std::vector<std::string> names = BotNames();
+    const BotSplit split = SplitBots(names, LobbySlots(), playerSeeker);
+    StartHiders(split.hiders);
+    std::vector<Transform*> targets;
+    for (const std::string& name : split.hiders)
+        if (Object* bot = Object::Find(name)) targets.push_back(bot->transform());
+    StartSeekers(!playerSeeker, split.seekers, targets);
+
+    roundActive = true;
+    engine::Log::Info("[GameMode] Round start: playerSeeker=" + std::string(playerSeeker ? "True" : "False") +
+                      " -> hiderBots=" + std::to_string(split.hiders.size()) +
+                      ", seekerBots=" + std::to_string(split.seekers.size()) + " (of " +
+                      std::to_string(names.size()) + " spawned)");
+}
+
+void GameModeManager::ShowMenu() {
+    playerFrozen = false;
+    if (levelMgr) {
+        levelMgr->SetLevel(0);
+        levelMgr->ApplyActiveRoom();
+    }
+    RoomShadows::DisableCasting(levelMgr ? levelMgr->CurrentRoomName() : std::string("Room"));
+    StopControllers();
+    RestoreAllRagdolls();
+    SetBotsActive(false);
+    ResetPlayerHome();
+    ClosePaint();
+    SetPlayerVisible(false);
+    if (homeDecor) homeDecor->object()->SetActive(true);
+    roundActive = false;
+}
+
+void GameModeManager::RefreshSelectedLevel() {
+    if (roundActive) return;
+    if (levelMgr && levelMgr->ApplyActiveRoom()) ClearNavMeshData();
+    ResetPlayerHome();
+}
+
+// ---- steps --------------------------------------------------------------------------------
+
+void GameModeManager::ResetPlayerHome() {
+    Transform* player = playerTf.get();
+    if (!player) return;
+    engine::Vector3 pos;
+    engine::Quaternion rot;
+    if (!(levelMgr && levelMgr->TryGetSpawn(pos, rot))) {
+        if (!playerHomeCaptured) return;
+        pos = playerHomePos;
+        rot = playerHomeRot;
+    }
+    // A disabled controller lets the transform jump without colliding on the way.
+    auto* cc = player->object()->GetComponent<engine::CharacterController>();
+    if (cc) cc->SetEnabled(false);
+    if (playerHomeCaptured) player->SetLocalScale(playerHomeScale);
+    player->SetPositionAndRotation(pos, rot);
+    if (cc) cc->SetEnabled(true);
+    // The wedge rescue's last free spot belongs to the old place.
+    if (mover) mover->ForgetFreeSpot();
+}
+
+void GameModeManager::SetPlayerVisible(bool visible) {
+    Transform* player = playerTf.get();
+    if (!player) return;
+    for (engine::Renderer* r : player->object()->GetComponentsInChildren<engine::Renderer>(true))
+        r->SetEnabled(visible);
+}
+
+void GameModeManager::RestoreAllRagdolls() {
+    for (Ragdoll* ragdoll : Object::FindObjectsOfType<Ragdoll>(true)) ragdoll->Teardown();
+}
+
+void GameModeManager::EnsureEventSystem() {
+    if (engine::EventSystem::current()) return;
+    Object* o = Object::Create("EventSystem");
+    o->AddComponent<engine::EventSystem>();
+    o->AddComponent<engine::UIInputModule>();
+}
+
+Object* GameModeManager::FindInSceneByName(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (Object* active = Object::Find(name)) return active;
+    return Object::FindIncludingInactive(name);
+}
+
+void GameModeManager::ClearNavMeshData() {}
+
+// ---- collaborators of later parts -----------------------------------------------------------
+
+void GameModeManager::FindLaterCollaborators() {}
+
+GameModeManager::ControllerState GameModeManager::HiderState() const { return {}; }
+
+GameModeManager::ControllerState GameModeManager::SeekerState() const { return {}; }
+
+void GameModeManager::StopControllers() {}
+
+void GameModeManager::SetControllersRoom(const std::string&) {}
+
+std::string GameModeManager::ControllersRoomName() const { return "Room"; }
+
+void GameModeManager::StartHiders(const std::vector<std::string>&) {}
+
+void GameModeManager::StartSeekers(bool, const std::vector<std::string>&, const std::vector<Transform*>&) {}
+
+void GameModeManager::EnsureBotsSpawned() {}
+
+void GameModeManager::SetBotsActive(bool) {}
+
+std::vector<std::string> GameModeManager::BotNames() const { return {}; }
+
+GameModeManager::Slots GameModeManager::LobbySlots() const { return {}; }
+
+void GameModeManager::ClosePaint() {}

@@ -1,0 +1,31 @@
+#include "SceneUI.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+#include <string>
+
+engine::Transform* SceneUI::UIRoot() {
+    if (engine::Scene* scene = engine::SceneManager::activeScene())
+        for (engine::Object* root : scene->GetRootObjects())
+            if (root->name() == "UI") return root->transform();
+    return engine::Object::Create("UI")->transform();
+}
+
+engine::Transform* SceneUI::HUDRoot() { return GetOrCreate("InGameHideCanvas", UIRoot())->transform(); }
+
+engine::Object* SceneUI::GetOrCreate(std::string_view name, engine::Transform* parent, bool* created) {
+    if (!parent) parent = UIRoot();
+    for (engine::Transform* child : parent->children())
+        if (child->object()->IsAlive() && child->object()->name() == name) {
+            if (created) *created = false;
+            return child->object();
+        }
+    engine::Object* object = engine::Object::Create(std::string(name), parent);
+    if (created) *created = true;
+    return object;
+}
+
+engine::Object* SceneUI::GetOrCreateCanvas(std::string_view name, bool* created) {
+    return GetOrCreate(name, HUDRoot(), created);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// SceneUI: find-or-create of the interface objects that screens build in code. Screens look
+// for their objects by name first, so authored ones are reused; `created` tells a builder
+// whether it owns the object's look.
+//
+// Tree: "UI" at the root of the active scene; the HUD root "InGameHideCanvas" under it holds
+// the in-round canvases; popups and full-screen screens sit directly under "UI". Both roots are
+// plain objects.
+
+#include "engine/core/Object.h"
+
+#include <string_view>
+
+class SceneUI {
+public:
+    // The first root object "UI" of the active scene, created when missing.
+    static engine::Transform* UIRoot();
+    // The direct child "InGameHideCanvas" of UIRoot(), created when missing.
+    static engine::Transform* HUDRoot();
+
+    // The direct child `name` of `parent` (UIRoot() when null), else a new one under it.
+    static engine::Object* GetOrCreate(std::string_view name, engine::Transform* parent = nullptr,
+                                       bool* created = nullptr);
+    // GetOrCreate under HUDRoot().
+    static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
+
+    template <class T>
+    static T* GetOrAdd(engine::Object* object) {
+        if (!object) return nullptr;
+        if (T* existing = object->GetComponent<T>()) return existing;
+        return object->AddComponent<T>();
+    }
+};
