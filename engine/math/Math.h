@@ -8,6 +8,7 @@
 #include "engine/math/Plane.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"

@@ -1,0 +1,60 @@
+#pragma once
+// SkinnedMeshRenderer: draws a mesh deformed by bones. Vertex i follows its bones by its
+// bone weights: world = Σ weight_k · bone_k.localToWorld · bindpose_k · vertex. Skinning runs
+// on the CPU, at most once per pose (a pose is told by the bones' transform versions), so the
+// bounds and BakeMesh work the same with and without a GPU.
+
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class SkinnedMeshRenderer final : public Renderer {
+public:
+    SkinnedMeshRenderer() = default;
+    // The copy shares the mesh and keeps the bone handles (remapped into the copied tree by
+    // Instantiate); its posed mesh is rebuilt.
+    SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
+
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+    // One transform per bind pose of the mesh.
+    const std::vector<Handle<Transform>>& bones() const { return bones_; }
+    void SetBones(std::vector<Handle<Transform>> bones);
+    Transform* rootBone() const { return rootBone_.get(); }
+    void SetRootBone(Transform* bone) { rootBone_ = bone; }
+
+    // Recorded only: the posed bounds are always exact here.
+    bool updateWhenOffscreen = false;
+
+    // World box of the current pose.
+    Bounds bounds() const override;
+    // Box of the current pose in the renderer's local space.
+    Bounds localBounds() const;
+    // The current pose as a mesh in the renderer's local space (the transform's scale
+    // included), so a mesh collider on this object lines up with the drawn body. Carries
+    // positions, normals, uv, colours and sub-meshes; no bone data. Readable.
+    void BakeMesh(Mesh& out) const;
+
+    DrawData GetDrawData(const Vector3& cameraPosition) override;
+
+private:
+    // Skins into posed_ (world space) when the pose has moved; false without a mesh.
+    bool UpdatePose() const;
+    uint64_t PoseKey() const;
+
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Handle<Transform>> bones_;
+    Handle<Transform> rootBone_;
+
+    mutable std::shared_ptr<Mesh> posed_;
+    mutable uint64_t poseKey_ = 0;
+    mutable uint64_t posedFrom_ = 0; // mesh version the posed copy's static streams came from
+};
+
+} // namespace engine
