@@ -1,0 +1,85 @@
+#pragma once
+// Font: a TrueType face (and optionally its bold face) through stb_truetype, with a glyph atlas.
+//
+// Sizes are em sizes in pixels. Loaded by resource path ("Fonts/DejaVuSans" reads
+// Fonts/DejaVuSans.ttf and, when present, Fonts/DejaVuSans-Bold.ttf as the bold face) through
+// Resources::Load<Font>; a missing file gives null. Without a bold face, bold text uses the
+// regular one. Glyphs are rasterised on first use into one RGBA atlas per font (white, alpha =
+// coverage), which grows up to 4096 × 4096 and starts over when full.
+
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+enum class FontStyle { Normal, Bold };
+
+class Font {
+public:
+    // The engine's built-in font, copied into the build's resources.
+    static constexpr std::string_view kDefaultPath = "Fonts/DejaVuSans";
+
+    // TTF bytes; null when the regular face does not parse (logged). A bold face that does not
+    // parse is dropped with a log line.
+    static std::shared_ptr<Font> FromMemory(std::string name, std::vector<uint8_t> regular,
+                                            std::vector<uint8_t> bold = {});
+    static std::shared_ptr<Font> LoadResource(std::string_view path);
+    // The built-in font (one log line when its files are missing, then null).
+    static std::shared_ptr<Font> Default();
+
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    const std::string& name() const { return name_; }
+    bool hasBold() const;
+
+    // Pixels above the baseline, below it (negative), and from one baseline to the next.
+    float ascent(float size) const;
+    float descent(float size) const;
+    float lineHeight(float size) const;
+    float Advance(uint32_t codepoint, FontStyle style, float size) const;
+    float Kerning(uint32_t left, uint32_t right, FontStyle style, float size) const;
+
+    struct Glyph {
+        // Quad from the pen position on the baseline, pixels, y up.
+        Vector2 offset;
+        Vector2 size;
+        // In the current atlas.
+        Rect uv;
+    };
+    // The glyph at an integer pixel size, rasterised into the atlas when new. Blank glyphs
+    // (spaces) have a zero size.
+    Glyph GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize);
+    // The atlas glyphs are drawn from (replaced when it grows or starts over).
+    const std::shared_ptr<Texture2D>& atlas();
+
+private:
+    struct Face;
+    struct Slot {
+        int x = 0, y = 0, w = 0, h = 0; // atlas pixels
+        Vector2 offset, size;
+    };
+
+    Font() = default;
+    const Face& FaceFor(FontStyle style) const;
+    bool Pack(int w, int h, int& x, int& y);
+    void Grow();
+
+    std::string name_;
+    std::unique_ptr<Face> regular_, bold_;
+    std::shared_ptr<Texture2D> atlas_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    std::unordered_map<uint64_t, Slot> glyphs_;
+};
+
+} // namespace engine
