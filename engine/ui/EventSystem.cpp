@@ -149,6 +149,7 @@ void EventSystem::Dispatch(const PointerInput& input) {
 void EventSystem::Down(PointerState& s, Vector2 position) {
     Object* hit = RaycastNow(position);
     s.pressed = true;
+    s.seen = true;
     s.dragging = false;
     s.position = s.pressPosition = position;
     s.downTarget = FindHandler<IPointerDownHandler>(hit);
@@ -162,8 +163,10 @@ void EventSystem::Down(PointerState& s, Vector2 position) {
 }
 
 void EventSystem::Move(PointerState& s, Vector2 position) {
-    const Vector2 delta = position - s.position;
-    if (delta == Vector2::zero) return;
+    // A pointer's first event has no previous one to move from.
+    const Vector2 delta = s.seen ? position - s.position : Vector2::zero;
+    if (s.seen && delta == Vector2::zero) return;
+    s.seen = true;
     s.position = position;
     Object* hit = RaycastNow(position);
     if (!s.isTouch) Hover(s, hit);

@@ -67,6 +67,7 @@ private:
         int id = 0;
         bool isTouch = true;
         bool pressed = false;
+        bool seen = false; // has had an event
         Vector2 position;
         Vector2 pressPosition;
         Handle<Object> downTarget, upTarget, clickTarget, dragTarget;
