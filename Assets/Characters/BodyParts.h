@@ -1,0 +1,13 @@
+#pragma once
+// BodyParts: the rounded parts of a character's body for a look, in the rig's rest pose, with
+// their bone stations and paint (clothes, shoes, face, headwear).
+
+#include "Assets/Characters/BodyMesh.h"
+#include "Assets/Characters/CharacterLook.h"
+
+#include <vector>
+
+class BodyParts {
+public:
+    static std::vector<BodyPartDef> For(const CharacterLook& look);
+};
