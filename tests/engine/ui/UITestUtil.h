@@ -2,6 +2,7 @@
 // Small hand-built interface trees for the ui tests.
 
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/core/World.h"
