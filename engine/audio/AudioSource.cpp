@@ -77,6 +77,8 @@ int AudioSource::shotsPlaying() const {
     return m ? m->ShotCount(instanceId()) : 0;
 }
 
+void AudioSource::Awake() { Module(); }
+
 void AudioSource::OnDisable() {
     if (AudioModule* m = PeekModule()) m->StopAll(instanceId());
 }

@@ -58,6 +58,8 @@ public:
     int shotsPlaying() const;
 
 protected:
+    // Opens the device when the first source wakes, not on the first sound of a match.
+    void Awake() override;
     void OnDisable() override;
 
 private:
