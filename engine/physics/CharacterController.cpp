@@ -109,6 +109,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     const float step = stepOffset_ * std::fabs(scale.y);
     const float minWalkableNormalY = std::cos(slopeLimit_ * Mathf::Deg2Rad) - 1e-4f;
     const float feet = bottom.y - radius;
+    const float probe = 0.02f + 0.01f * radius;
     const Vector3 horizontal(motion.x, 0.0f, motion.z);
 
     struct Attempt {
@@ -164,11 +165,18 @@ uint32_t CharacterController::Move(const Vector3& motion) {
             flat = flat.normalized();
             move -= flat * Vector3::Dot(move, flat);
         }
-        // Down. Steep ground does not hold the capsule: it slides down along it.
+        // Down. Steep ground does not hold the capsule: it slides down along it. Whether ground is
+        // steep is told by the face touched, so landing on the edge of a step counts as the step.
         move = Vector3::down * (lifted + std::max(-motion.y, 0.0f));
         for (int i = 0; i < kSlideIterations && move.sqrMagnitude() > 1e-12f; ++i) {
             if (!advance(a.offset, move, hit)) break;
-            if (hit.normal.y >= minWalkableNormalY) {
+            Vector3 outward = hit.point - (bottom + a.offset);
+            outward.y = 0.0f;
+            outward = outward.sqrMagnitude() > 1e-8f ? outward.normalized() : Vector3::zero;
+            const Vector3 ground = world->SurfaceNormalBelow(hit.collider, hit.point, outward, probe, hit.normal);
+            // After a step, only ground the step could reach holds the capsule.
+            const bool reachable = stepUp <= 0.0f || hit.point.y <= feet + stepUp + skin;
+            if (ground.y >= minWalkableNormalY && reachable) {
                 a.flags |= kCollisionBelow;
                 a.grounded = true;
                 break;

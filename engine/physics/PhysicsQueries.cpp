@@ -194,6 +194,21 @@ bool PhysicsWorld::SweepCharacter(const CharacterController& mover, const Vector
     return true;
 }
 
+Vector3 PhysicsWorld::SurfaceNormalBelow(const Collider* c, const Vector3& point, const Vector3& outward, float probe,
+                                         const Vector3& fallback) const {
+    const ColliderProxy* p = c->proxy_.get();
+    if (!p || !p->inWorld || !p->shape) return fallback;
+    const Vector3 from = point + Vector3::up * probe + outward * probe;
+    const Vector3 to = from + Vector3::down * (3.0f * probe);
+    btCollisionWorld::ClosestRayResultCallback ray(ToBt(from), ToBt(to));
+    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    auto* object = const_cast<btCollisionObject*>(&p->object);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), ToBt(from)),
+                                    btTransform(btQuaternion::getIdentity(), ToBt(to)), object, p->shape.get(),
+                                    object->getWorldTransform(), ray);
+    return ray.hasHit() ? FromBt(ray.m_hitNormalWorld).normalized() : fallback;
+}
+
 // ---- Physics ------------------------------------------------------------------------------
 
 namespace {

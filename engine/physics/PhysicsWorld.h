@@ -120,6 +120,12 @@ public:
     bool SweepCharacter(const CharacterController& mover, const Vector3& bottom, const Vector3& top, float radius,
                         const Vector3& motion, SweepContact& contact);
 
+    // The face normal of `c` just below `point` and a little `outward` of it (horizontal), where
+    // a sweep touched it: an edge touched by a capsule reports the face it leads onto. Falls back
+    // to `fallback` when the probe finds no face.
+    Vector3 SurfaceNormalBelow(const Collider* c, const Vector3& point, const Vector3& outward, float probe,
+                               const Vector3& fallback) const;
+
     void SetIgnore(const Collider* a, const Collider* b, bool ignore);
     bool IsIgnored(const Collider* a, const Collider* b) const;
     // Drops the ignored pairs of a collider that is being destroyed.
