@@ -244,3 +244,72 @@ TEST_F(EventTest, DisablingTheEventSystemReleasesHeldPointers) {
 
 } // namespace
 } // namespace uitest
+
+#include "engine/ui/UIPaths.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(EventTest, ScriptedTapsFindButtonsByPath) {
+    Object* ui = Object::Create("UI");
+    Canvas* home = MakeCanvas("HomeCanvas", 0, {1920, 1080}, 1.0f);
+    home->transform()->SetParent(ui->transform(), false);
+    Object* bar = Object::Create("BottomBar", home->transform());
+    RectTransform::Of(bar)->Place({0.5f, 0}, {0, 40}, {900, 160});
+    Button* play = MakeButton("PlayButton", RectTransform::Of(bar), {1, 0.5f}, {-20, 0}, {240, 120});
+    int clicks = 0;
+    play->onClick.AddListener([&] { ++clicks; });
+    EventSystem* es = MakeEventSystem();
+
+    const auto p = UIPaths::ScreenPoint("UI/HomeCanvas/BottomBar/PlayButton");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, 640.0f + (450.0f - 20.0f - 120.0f) * 2.0f / 3.0f, 1e-2f);
+    EXPECT_NEAR(p->y, (40.0f + 80.0f) * 2.0f / 3.0f, 1e-2f);
+    Tap(es, *p);
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_FALSE(UIPaths::ScreenPoint("UI/HomeCanvas/Missing").has_value());
+    EXPECT_FALSE(UIPaths::ScreenPoint("").has_value());
+    bar->SetActive(false);
+    EXPECT_FALSE(UIPaths::ScreenPoint("UI/HomeCanvas/BottomBar/PlayButton").has_value());
+    EXPECT_EQ(UIPaths::Find("UI/HomeCanvas/BottomBar/PlayButton"), play->object());
+}
+
+} // namespace
+} // namespace uitest
+
+#include "engine/input/Input.h"
+#include "engine/ui/UIInputModule.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(EventTest, InputModuleFeedsTheFramesPointers) {
+    Canvas* canvas = MakeCanvas("C");
+    Button* b = MakeButton("B", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    Object* o = Object::Create("EventSystem");
+    o->AddComponent<EventSystem>();
+    o->AddComponent<UIInputModule>();
+
+    Input::FeedPointerDown(2, {640, 360});
+    Input::FeedPointerUp(2, {650, 350});
+    Step();
+    EXPECT_TRUE(b->isPressed());
+    Step();
+    EXPECT_EQ(clicks, 1);
+
+    // A touch that vanishes without its release (the finger left the screen on another app).
+    Input::FeedPointerDown(5, {640, 360});
+    Step();
+    EXPECT_TRUE(b->isPressed());
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(5));
+    Object::Destroy(o);
+    Step();
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+} // namespace uitest
