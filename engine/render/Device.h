@@ -48,6 +48,7 @@ struct LightView {
     int shadowResolution = 2048;
     Matrix4x4 shadowViewProj;     // world to shadow clip space
     float shadowTexelWorld = 0.0f; // world size of one shadow-map texel
+    float shadowDepthRange = 1.0f; // world depth covered by the map
 };
 
 struct View {
@@ -94,8 +95,12 @@ public:
     virtual void Blit(const Texture& source, RenderTexture* target) = 0;
     // Rows from the bottom; `out` holds width × height pixels. Null source: the screen.
     virtual void ReadPixels(RenderTexture* source, const RectInt& rect, Color32* out) = 0;
+    // Puts the finished screen into the window's drawable of that size (GL only).
+    virtual void Present(int /*drawableWidth*/, int /*drawableHeight*/) {}
 
     DeviceStats stats;
+    // Mip levels skipped on textures with mip chains (quality setting).
+    int textureMipLimit = 0;
 };
 
 std::unique_ptr<Device> CreateNullDevice();

@@ -79,6 +79,7 @@ LightView MakeLightView(const Light& light, const Camera& camera, const QualityL
                                             -lc.z - radius - kShadowCasterReach, -lc.z + radius);
     lv.shadowViewProj = proj * toLight;
     lv.shadowTexelWorld = texel;
+    lv.shadowDepthRange = 2.0f * radius + kShadowCasterReach;
     return lv;
 }
 
@@ -199,6 +200,7 @@ void RenderModule::RenderCamera(Camera& camera) {
 void RenderModule::OnRender() {
     const auto start = std::chrono::steady_clock::now();
     device_->stats = {};
+    device_->textureMipLimit = quality.textureMipLimit;
     device_->BeginFrame(Screen::width(), Screen::height(), quality.renderScale);
     for (Camera* c : Camera::allCameras()) RenderCamera(*c);
     device_->EndScenePass();
