@@ -224,8 +224,8 @@ Stereo ThemeGame() {
         "F5:1 D5:0.5 F5:0.5 Bb5:1 A5:1  G5:1 E5:0.5 G5:0.5 C6:1 Bb5:1  A5:1 E5:0.5 A5:0.5 C6:1 A5:0.5 G5:0.5  "
         "F5:1.5 E5:0.5 D5:1 A4:1  Bb4:0.5 D5:0.5 G5:0.5 Bb5:0.5 A5:1 G5:1  E5:0.5 G5:0.5 C6:0.5 E6:0.5 D6:1 C6:1  "
         "D6:1 C6:0.5 Bb5:0.5 A5:1 F5:1  G5:0.5 A5:0.5 G5:0.5 E5:0.5 C5:0.5 D5:0.5 E5:0.5 G5:0.5";
-    s.Melody(verse, 0, PulseLead, 0.28f, -0.1f, 0.2f, 0, 0.85, 0.05);
-    s.Melody(bridge, 32, PulseLead, 0.28f, -0.1f, 0.2f, 0, 0.85, 0.05);
+    s.Melody(verse, 0, PulseLead, 0.4f, -0.1f, 0.2f, 0, 0.85, 0.05);
+    s.Melody(bridge, 32, PulseLead, 0.4f, -0.1f, 0.2f, 0, 0.85, 0.05);
     s.Melody(bridge, 32, Glock, 0.1f, 0.35f, 0.35f, 12, 0.5, 0.3);
     s.PadChords(chords, 32, 0.05f);
 
@@ -235,7 +235,7 @@ Stereo ThemeGame() {
         s.Steps("..x...x...x...x.", bar, [&](double at, float v, int step) {
             const Chord& c = ChordAt(chords, bar * 4 + step * 0.25);
             for (int d = 0; d < 3; ++d) {
-                Note n{at, s.Seconds(0.2), NoteHz(ChordTone(c, d, 60)), 0.12f * v, 0.35f, 0.25f};
+                Note n{at, s.Seconds(0.2), NoteHz(ChordTone(c, d, 60)), 0.09f * v, 0.35f, 0.25f};
                 PlayNote(s.track(), n, Mallet, 0.05);
             }
         });
