@@ -1,0 +1,128 @@
+#include "MapLoader.h"
+
+#include "RoomMeshes.h"
+#include "RoomTextures.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace maps {
+
+using engine::Object;
+
+namespace {
+
+constexpr const char* kTag = "[MapLoader] ";
+
+std::shared_ptr<engine::Material> MakeMaterial(const MaterialDef& def) {
+    auto m = std::make_shared<engine::Material>();
+    m->SetName(def.name);
+    m->SetColor("_BaseColor", engine::Color::white);
+    m->SetTexture("_BaseMap", MakePatternTexture(def));
+    m->SetFloat("_Smoothness", def.smoothness);
+    if (def.emission.r + def.emission.g + def.emission.b > 0.0f) {
+        m->SetColor("_EmissionColor", def.emission);
+        m->EnableKeyword("_EMISSION");
+    }
+    return m;
+}
+
+void AddLight(const LightDef& def, engine::Transform* room) {
+    Object* o = Object::Create(def.name, room);
+    o->transform()->SetLocalPosition(def.position);
+    o->transform()->SetLocalRotation(engine::Quaternion::Euler(def.euler));
+    auto* light = o->AddComponent<engine::Light>();
+    light->type = def.kind == LightKind::Point ? engine::LightType::Point : engine::LightType::Directional;
+    light->color = def.color;
+    light->intensity = def.intensity;
+    light->range = def.range;
+    light->shadows = def.kind == LightKind::Point ? engine::LightShadows::None : engine::LightShadows::Soft;
+}
+
+LoadedRoom Skip(const std::string& file, MapStatus status, const std::string& fault) {
+    engine::Log::Error(std::string(kTag) + file + ": " + fault + "; room skipped.");
+    LoadedRoom out;
+    out.status = status;
+    return out;
+}
+
+LoadedRoom LoadText(const std::string& file, const std::string& shownName, engine::Transform* parent) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Skip(shownName, MapStatus::Missing, "file not found");
+    std::ostringstream text;
+    text << in.rdbuf();
+    LoadedRoom out;
+    const MapParseResult parsed = ParseMap(text.str(), out.def);
+    if (!parsed.ok()) return Skip(shownName, parsed.status, parsed.fault);
+    out.root = BuildRoom(out.def, parent);
+    return out;
+}
+
+} // namespace
+
+std::string MapResourcePath(std::string_view mapName) { return "Maps/" + std::string(mapName); }
+
+LoadedRoom LoadRoom(std::string_view mapName, engine::Transform* parent) {
+    const std::string path = MapResourcePath(mapName);
+    const std::string file = engine::Resources::FindFile(path, {".json"});
+    if (file.empty()) return Skip(path + ".json", MapStatus::Missing, "file not found in the resource folders");
+    return LoadText(file, path + ".json", parent);
+}
+
+LoadedRoom LoadRoomFile(const std::string& filePath, engine::Transform* parent) {
+    return LoadText(filePath, filePath, parent);
+}
+
+std::vector<LoadedRoom> LoadRooms(engine::Transform* parent) {
+    std::vector<LoadedRoom> rooms;
+    for (const char* name : kRoomMaps) {
+        LoadedRoom room = LoadRoom(name, parent);
+        if (room.root) rooms.push_back(std::move(room));
+    }
+    return rooms;
+}
+
+Object* BuildRoom(const MapDef& def, engine::Transform* parent) {
+    Object* root = Object::Create(def.root, parent);
+    std::vector<std::shared_ptr<engine::Material>> materials(def.materials.size());
+    for (const ObjectDef& od : def.objects) {
+        Object* o = Object::Create(od.name, root->transform());
+        o->SetTag(od.tag);
+        o->transform()->SetLocalPosition(od.position);
+        o->transform()->SetLocalRotation(engine::Quaternion::Euler(od.euler));
+
+        ObjectMesh built = BuildObjectMesh(od, def.materials);
+        std::vector<std::shared_ptr<engine::Material>> slots;
+        for (int index : built.materials) {
+            auto& m = materials[static_cast<size_t>(index)];
+            if (!m) m = MakeMaterial(def.materials[static_cast<size_t>(index)]);
+            slots.push_back(m);
+        }
+        o->AddComponent<engine::MeshFilter>(built.mesh);
+        auto* renderer = o->AddComponent<engine::MeshRenderer>();
+        renderer->SetSharedMaterials(std::move(slots));
+        renderer->shadowCastingMode = od.castShadows ? engine::ShadowCastingMode::On : engine::ShadowCastingMode::Off;
+
+        const engine::Bounds& local = built.mesh->bounds();
+        switch (od.collider) {
+        case ColliderKind::Box: o->AddComponent<engine::BoxCollider>(local.center, local.size()); break;
+        case ColliderKind::Mesh: o->AddComponent<engine::MeshCollider>(built.mesh); break;
+        case ColliderKind::None: break;
+        }
+    }
+    for (const LightDef& light : def.lights) AddLight(light, root->transform());
+    return root;
+}
+
+} // namespace maps
