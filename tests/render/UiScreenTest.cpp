@@ -2,12 +2,9 @@
 // <build>/ui_test_screen.png.
 
 #include "engine/core/Object.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GLDevice.h"
-#include "engine/render/GLWindow.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
@@ -23,9 +20,10 @@
 #include "engine/ui/SpriteShapes.h"
 #include "engine/ui/Text.h"
 
+#include "GLFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -161,32 +159,12 @@ TestScreen BuildScreen() {
     return s;
 }
 
-// GL objects die before their context: the World, then cached resources (font atlases), then
-// the window.
-class UiScreen : public ::testing::Test {
+class UiScreen : public engine::testing::GLTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GLTest::SetUp();
         Screen::SetSize(1280, 720);
-        std::string error;
-        GLWindowDef def;
-        def.visible = false;
-        def.vsync = false;
-        window = GLWindow::Create(def, error);
-        if (!window) GTEST_SKIP() << "no GL context: " << error;
-        world = std::make_unique<World>();
-        auto device = CreateGLDevice(error);
-        if (!device) GTEST_SKIP() << "no GL device: " << error;
-        RenderModule::Current().SetDevice(std::move(device));
     }
-    void TearDown() override {
-        world.reset();
-        Resources::Reset();
-        window.reset();
-    }
-
-    std::unique_ptr<GLWindow> window;
-    std::unique_ptr<World> world;
 };
 
 TEST_F(UiScreen, DrawsTheTestScreen) {
@@ -197,7 +175,7 @@ TEST_F(UiScreen, DrawsTheTestScreen) {
     const Vector2 stickAt = Vector2(s.stick->object()->GetComponent<RectTransform>()->worldCenter());
     events->Process({0, PointerInput::Phase::Down, stickAt, true});
     events->Process({0, PointerInput::Phase::Move, stickAt + Vector2(40, 40), true});
-    world->Step(1.0f / 60.0f);
+    Frame();
 
     int w = 0, h = 0;
     std::vector<Color32> px = ScreenCapture::ReadScreen(w, h);
