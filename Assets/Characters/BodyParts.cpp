@@ -78,45 +78,43 @@ Color Face(const CharacterLook& l, const Vector3& centre, const SurfacePoint& p)
     return c;
 }
 
-void AddHeadwear(const CharacterLook& l, const Vector3& head, float hr, std::vector<BodyPartDef>& parts) {
+// Headwear around the head's centre c, sized by the head's radius.
+void AddHeadwear(const CharacterLook& l, const Vector3& c, float hr, std::vector<BodyPartDef>& parts) {
     const Color main = l.headwear, trim = l.headwearTrim;
+    auto at = [&](float x, float y, float z) { return c + Vector3(x, y, z) * hr; };
+    auto size = [&](float x, float y, float z) { return Vector3(x, y, z) * hr; };
     switch (l.hat) {
     case Headwear::Cap:
-        parts.push_back(Ellipsoid("CapDome", head + Vector3(0, 1.45f, -0.05f), {hr * 1.06f, hr * 0.95f, hr * 1.04f},
-                                  B::Head, main, 18, 10));
-        parts.push_back(Ellipsoid("CapBrim", head + Vector3(0, 1.55f, hr * 0.9f), {hr * 0.8f, 0.14f, hr * 0.68f},
-                                  B::Head, Shade(main, 0.85f), 14, 6));
-        parts.push_back(Ellipsoid("CapButton", head + Vector3(0, 1.45f + hr * 0.95f, -0.05f), {0.2f, 0.16f, 0.2f},
-                                  B::Head, trim, 8, 4));
+        parts.push_back(Ellipsoid("CapDome", at(0, 0.33f, -0.08f), size(1.05f, 0.9f, 1.0f), B::Head, main, 18, 10));
+        parts.push_back(Ellipsoid("CapBrim", at(0, 0.38f, 0.86f), size(0.8f, 0.1f, 0.66f), B::Head, Shade(main, 0.85f), 14, 6));
+        parts.push_back(Ellipsoid("CapButton", at(0, 1.22f, -0.08f), size(0.14f, 0.11f, 0.14f), B::Head, trim, 8, 4));
         break;
     case Headwear::HairBuns:
-        parts.push_back(Ellipsoid("Hair", head + Vector3(0, 1.45f, -0.32f), {hr * 1.05f, hr * 1.0f, hr * 1.0f},
-                                  B::Head, main, 18, 12));
-        parts.push_back(Ellipsoid("HairBunTop", head + Vector3(0, 1.45f + hr * 1.05f, -0.3f), {0.78f, 0.7f, 0.78f},
-                                  B::Head, main, 12, 8));
+        parts.push_back(Ellipsoid("Hair", at(0, 0.18f, -0.23f), size(1.05f, 1.0f, 1.0f), B::Head, main, 18, 12));
+        parts.push_back(Ellipsoid("HairBunTop", at(0, 1.2f, -0.21f), size(0.55f, 0.5f, 0.55f), B::Head, main, 12, 8));
         for (float side : {-1.0f, 1.0f}) {
-            parts.push_back(Ellipsoid(side < 0 ? "HairBunLeft" : "HairBunRight",
-                                      head + Vector3(side * hr * 1.08f, 1.25f, -0.4f), {0.62f, 0.62f, 0.62f}, B::Head,
-                                      main, 12, 8));
-            parts.push_back(Ellipsoid(side < 0 ? "HairTieLeft" : "HairTieRight",
-                                      head + Vector3(side * hr * 0.98f, 1.3f, -0.38f), {0.14f, 0.32f, 0.32f}, B::Head,
-                                      trim, 8, 4));
+            parts.push_back(Ellipsoid(side < 0 ? "HairBunLeft" : "HairBunRight", at(side * 1.08f, 0.04f, -0.28f),
+                                      size(0.44f, 0.44f, 0.44f), B::Head, main, 12, 8));
+            parts.push_back(Ellipsoid(side < 0 ? "HairTieLeft" : "HairTieRight", at(side * 0.97f, 0.07f, -0.27f),
+                                      size(0.1f, 0.23f, 0.23f), B::Head, trim, 8, 4));
         }
         break;
-    case Headwear::Beanie: {
-        parts.push_back(Ellipsoid("BeanieDome", head + Vector3(0, 1.5f, -0.06f), {hr * 1.06f, hr * 1.0f, hr * 1.04f},
-                                  B::Head, main, 18, 10));
-        BodyPartDef band = Ellipsoid("BeanieBand", head + Vector3(0, 1.42f, -0.06f), {hr * 1.1f, 0.34f, hr * 1.08f},
-                                     B::Head, Shade(main, 0.85f), 18, 6);
-        parts.push_back(band);
-        parts.push_back(Ellipsoid("BeaniePompom", head + Vector3(0, 1.5f + hr * 1.02f, -0.1f), {0.5f, 0.46f, 0.5f},
-                                  B::Head, trim, 10, 8));
+    case Headwear::Beanie:
+        parts.push_back(Ellipsoid("BeanieDome", at(0, 0.34f, -0.07f), size(1.05f, 0.95f, 1.0f), B::Head, main, 18, 10));
+        parts.push_back(Ellipsoid("BeanieBand", at(0, 0.3f, -0.04f), size(1.09f, 0.2f, 1.04f), B::Head,
+                                  Shade(main, 0.85f), 18, 6));
+        parts.push_back(Ellipsoid("BeaniePompom", at(0, 1.3f, -0.1f), size(0.35f, 0.32f, 0.35f), B::Head, trim, 10, 8));
         break;
-    }
     }
 }
 
 } // namespace
+
+Vector3 BodyParts::HeadCentre(const CharacterLook& l) {
+    return Rest(B::Head, l) + Vector3(0, 0.62f * l.headRadius, 0);
+}
+
+float BodyParts::CrownHeight(const CharacterLook& l) { return HeadCentre(l).y + 0.25f + 0.76f * l.headRadius; }
 
 std::vector<BodyPartDef> BodyParts::For(const CharacterLook& l) {
     std::vector<BodyPartDef> parts;
@@ -178,7 +176,7 @@ std::vector<BodyPartDef> BodyParts::For(const CharacterLook& l) {
 
     // Neck and head.
     {
-        BodyPartDef n = Limb("Neck", {0, Rest(B::Neck, l).y - 0.3f, 0}, {0, Rest(B::Head, l).y + 0.2f, 0}, 0.55f, 0.55f,
+        BodyPartDef n = Limb("Neck", {0, Rest(B::Neck, l).y - 0.3f, 0}, {0, Rest(B::Head, l).y + 0.2f, 0}, 0.62f, 0.62f,
                              {{0.1f, B::Spine2}, {0.45f, B::Neck}, {0.95f, B::Head}});
         n.segments = 10;
         n.rings = 6;
@@ -186,13 +184,14 @@ std::vector<BodyPartDef> BodyParts::For(const CharacterLook& l) {
         n.paint = [skin](const SurfacePoint&) { return skin; };
         parts.push_back(n);
     }
-    const Vector3 head = Rest(B::Head, l);
+    // A big round head sitting low on the shoulders.
     const float hr = l.headRadius;
+    const Vector3 centre = HeadCentre(l);
     {
         BodyPartDef h;
         h.name = "Head";
-        h.a = head + Vector3(0, 0.95f, 0);
-        h.b = head + Vector3(0, 1.45f, 0);
+        h.a = centre - Vector3(0, 0.25f, 0);
+        h.b = centre + Vector3(0, 0.25f, 0);
         h.radiusA = h.radiusB = hr;
         h.capA = 0.74f;
         h.capB = 0.76f;
@@ -202,11 +201,10 @@ std::vector<BodyPartDef> BodyParts::For(const CharacterLook& l) {
         h.rings = 18;
         h.texelDensity = 3.0f;
         h.weights = {{0, B::Head}};
-        const Vector3 centre = head + Vector3(0, 1.2f, 0);
         h.paint = [l, centre](const SurfacePoint& p) { return Face(l, centre, p); };
         parts.push_back(h);
     }
-    AddHeadwear(l, head, hr, parts);
+    AddHeadwear(l, centre, hr, parts);
 
     // Arms and hands, both sides.
     for (int s = 0; s < 2; ++s) {
@@ -267,8 +265,8 @@ std::vector<BodyPartDef> BodyParts::For(const CharacterLook& l) {
         parts.push_back(shin);
 
         const float soleY = -r.soleDepth();
-        const float fr = 0.55f, fh = 0.82f;
-        BodyPartDef f = Limb(side + "Foot", {pa.x, soleY + fr * fh, -0.35f}, {pa.x, soleY + fr * fh, 0.95f}, fr, fr,
+        const float fr = l.footRadius, fh = 0.82f;
+        BodyPartDef f = Limb(side + "Foot", {pa.x, soleY + fr * fh, -0.6f * fr}, {pa.x, soleY + fr * fh, 1.8f * fr}, fr, fr,
                              {{0, foot}});
         f.side = Vector3::up;
         f.squash = {fh, 1.12f};

@@ -10,4 +10,7 @@
 class BodyParts {
 public:
     static std::vector<BodyPartDef> For(const CharacterLook& look);
+    // Centre of the head's ball (rest pose, pivot space) and the head's top, its crown.
+    static engine::Vector3 HeadCentre(const CharacterLook& look);
+    static float CrownHeight(const CharacterLook& look);
 };

@@ -227,7 +227,7 @@ CharacterClips::Clip CharacterClips::GunFire() {
     struct Key {
         float t, arm, fore, hand;
     };
-    for (Key k : {Key{0, 0, 0, 0}, Key{0.05f, -17, -14, -12}, Key{0.14f, -6, -5, -4}, Key{0.3f, 0, 0, 0}}) {
+    for (Key k : {Key{0, 0, 0, 0}, Key{0.05f, -11, -10, -10}, Key{0.14f, -4, -4, -3}, Key{0.3f, 0, 0, 0}}) {
         Keyframe f;
         HoldGun(f);
         f.Add(B::RightArm, k.arm, 0, 0);

@@ -36,7 +36,9 @@ const BodyMeshData& Prototype(const CharacterLook& look) {
 } // namespace
 
 Object* CharacterFactory::Create(const CharacterDef& def, Transform* parent) {
-    const CharacterLook& look = def.look;
+    // The rig's crown marker sits on top of the head the body parts build.
+    CharacterLook look = def.look;
+    look.rig.headHeight = BodyParts::CrownHeight(look) - HumanoidRig::RestPosition(HumanoidRig::Head, look.rig).y;
     Object* root = def.asTemplate ? Object::CreateTemplate(def.name) : Object::Create(def.name, parent);
 
     Object* body = Object::Create(kBodyName, root->transform());

@@ -5,20 +5,23 @@ using engine::Color;
 CharacterLook CharacterLook::Player() {
     CharacterLook l;
     l.name = "Player";
+    l.rig.shoulderHalfWidth = 2.0f;
+    l.rig.hipHalfWidth = 0.95f;
     return l;
 }
 
 CharacterLook CharacterLook::Player2() {
     CharacterLook l;
     l.name = "Player2";
-    l.hipRadius = 1.22f;
-    l.chestRadius = 1.20f;
-    l.armRadius = 0.46f;
-    l.legRadius = 0.64f;
-    l.handRadius = 0.46f;
-    l.headRadius = 1.52f;
-    l.rig.shoulderHalfWidth = 1.42f;
-    l.rig.hipHalfWidth = 0.78f;
+    l.hipRadius = 1.45f;
+    l.chestRadius = 1.45f;
+    l.armRadius = 0.6f;
+    l.legRadius = 0.82f;
+    l.handRadius = 0.6f;
+    l.footRadius = 0.64f;
+    l.headRadius = 1.92f;
+    l.rig.shoulderHalfWidth = 1.8f;
+    l.rig.hipHalfWidth = 0.86f;
     l.skin = Color(0.98f, 0.78f, 0.62f);
     l.shirt = Color(0.99f, 0.47f, 0.67f);
     l.shirtTrim = Color(1.0f, 0.93f, 0.55f);
@@ -35,15 +38,16 @@ CharacterLook CharacterLook::Player2() {
 CharacterLook CharacterLook::Bot() {
     CharacterLook l;
     l.name = "Bot";
-    l.hipRadius = 1.45f;
-    l.chestRadius = 1.52f;
-    l.torsoDepth = 0.82f;
-    l.armRadius = 0.58f;
-    l.legRadius = 0.78f;
-    l.handRadius = 0.56f;
-    l.headRadius = 1.36f;
-    l.rig.shoulderHalfWidth = 1.72f;
-    l.rig.hipHalfWidth = 0.9f;
+    l.hipRadius = 1.8f;
+    l.chestRadius = 1.9f;
+    l.torsoDepth = 0.9f;
+    l.armRadius = 0.76f;
+    l.legRadius = 1.0f;
+    l.handRadius = 0.72f;
+    l.footRadius = 0.74f;
+    l.headRadius = 1.66f;
+    l.rig.shoulderHalfWidth = 2.3f;
+    l.rig.hipHalfWidth = 1.05f;
     l.skin = Color(0.86f, 0.64f, 0.48f);
     l.shirt = Color(0.32f, 0.78f, 0.38f);
     l.shirtTrim = Color(0.22f, 0.60f, 0.28f);

@@ -14,13 +14,14 @@ struct CharacterLook {
     std::string name;
     RigProportions rig;
 
-    float hipRadius = 1.30f;   // torso half-width at the hips
-    float chestRadius = 1.35f; // torso half-width at the chest
-    float torsoDepth = 0.78f;  // torso front-to-back, as a share of its width
-    float armRadius = 0.52f;   // at the shoulder; thinner towards the wrist
-    float legRadius = 0.72f;   // at the hip; thinner towards the ankle
-    float handRadius = 0.5f;
-    float headRadius = 1.42f;
+    float hipRadius = 1.55f;   // torso half-width at the hips
+    float chestRadius = 1.65f; // torso half-width at the chest
+    float torsoDepth = 0.84f;  // torso front-to-back, as a share of its width
+    float armRadius = 0.68f;   // at the shoulder; thinner towards the wrist
+    float legRadius = 0.92f;   // at the hip; thinner towards the ankle
+    float handRadius = 0.66f;
+    float footRadius = 0.7f;
+    float headRadius = 1.8f;
 
     engine::Color skin{1.0f, 0.80f, 0.64f};
     engine::Color shirt{0.22f, 0.56f, 0.96f};

@@ -11,10 +11,10 @@
 class WaterGunModel {
 public:
     static constexpr const char* kObjectName = "gun";
-    // Offsets of the model under the hand bone (scale 1 rig).
+    // Offsets of the model under the hand bone; the seekers' copies ("BotGun") use the same.
     static constexpr engine::Vector3 kLocalPosition{0.0f, -0.42f, 0.05f};
     static constexpr engine::Vector3 kLocalEuler{90.0f, 0.0f, 0.0f};
-    static constexpr engine::Vector3 kLocalScale{1.0f, 1.0f, 1.0f};
+    static constexpr engine::Vector3 kLocalScale{1.6f, 1.6f, 1.6f};
 
     // An object named "gun" with the model's parts as children, under `hand` at the offsets above.
     static engine::Object* Create(engine::Transform* hand);

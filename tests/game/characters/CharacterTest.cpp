@@ -53,13 +53,14 @@ TEST_F(CharacterTest, RigHasEveryNamedBoneAndStandsOnItsPivot) {
         EXPECT_NE(t, nullptr) << bone;
     }
     EXPECT_EQ(player->transform()->FindDeep("mixamorig:Hips")->localPosition(), Vector3::zero);
-    EXPECT_NEAR(player->transform()->FindDeep("mixamorig:HeadTop_End")->position().y, 7.0f, 0.3f);
-
-    // About 14 tall, soles about 7 below the pivot, facing +z (the face and the feet point forward).
+    // About 14 tall: soles about 7 below the pivot, the crown about 7 above (the cap a little more).
     const Bounds b = BodyBounds(player);
+    const float crown = player->transform()->FindDeep("mixamorig:HeadTop_End")->position().y;
     EXPECT_NEAR(b.min().y, -7.0f, 0.1f);
-    EXPECT_GT(b.max().y, 6.8f);
-    EXPECT_LT(b.max().y, 8.0f);
+    EXPECT_NEAR(crown, 7.0f, 0.5f);
+    EXPECT_GT(b.max().y, crown);
+    EXPECT_LT(b.max().y, 8.5f);
+    // Facing +z: the feet point forward.
     const Transform* foot = player->transform()->FindDeep("mixamorig:LeftFoot");
     EXPECT_GT(b.max().z, foot->position().z + 1.0f);
 }
