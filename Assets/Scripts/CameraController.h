@@ -17,6 +17,7 @@
 #include "engine/math/Vector3.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -120,7 +121,15 @@ private:
         float height, back, side, lookAhead, lookHeight, lookSide;
     };
 
+    // Where each pressed touch began: over the interface or over the 3D view.
+    struct TouchOrigin {
+        int id;
+        bool overInterface;
+    };
+
     bool InMenu() const;
+    void TrackTouchOrigins();
+    bool BeganOverInterface(int touchId) const;
     void HandleZoomInput();
     void UpdateCam(bool snap);
     engine::Vector3 FollowPivot(bool snap);
@@ -146,6 +155,7 @@ private:
     float _smoothY = 0.0f;
     bool _smoothYInit = false;
     float prevPinchDist = -1.0f;
+    std::vector<TouchOrigin> _touchOrigins;
 
     engine::Handle<engine::Transform> character;
     engine::Handle<engine::Camera> cam;

@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/EventHandlers.h"
 
 #include <functional>
 #include <string>
@@ -22,17 +23,24 @@ class CharacterController;
 class Joystick;
 class Object;
 class Transform;
-struct PointerEventData;
 } // namespace engine
 
 class CameraController;
 class GameModeManager;
 
-// Relays pointer down and every drag to onPointer, pointer up to onUp.
-class JoyDrag : public engine::Behaviour /* pointer handlers added with the event system */ {
+// Relays pointer down and every drag to onPointer, pointer up to onUp; an empty delegate does
+// nothing.
+class JoyDrag : public engine::Component,
+                public engine::IPointerDownHandler,
+                public engine::IDragHandler,
+                public engine::IPointerUpHandler {
 public:
-    std::function<void(const engine::PointerEventData&)> onPointer;
-    std::function<void(const engine::PointerEventData&)> onUp;
+    std::function<void(engine::PointerEventData&)> onPointer;
+    std::function<void(engine::PointerEventData&)> onUp;
+
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
 };
 
 class JoystickMover : public engine::Behaviour {
