@@ -10,4 +10,7 @@ namespace scenes {
 
 // (wiring functions are declared below this line, one per area)
 
+// The camera rig on the main camera, the joystick mover on "Player", the player's controls canvas.
+void WirePlayerAndCamera(engine::Scene& scene);
+
 } // namespace scenes

@@ -1,0 +1,179 @@
+// The player's controls and the camera rig of the game scene: the camera controller on the main
+// camera, the joystick mover on the player, and an in-round controls canvas with the joystick
+// (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
+
+#include "Wiring.h"
+
+#include "CameraController.h"
+#include "JoystickMover.h"
+#include "SceneUI.h"
+#include "ScoutCamButtonIcon.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteShapes.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+// Above the full-screen paint surface (0), the gun's aim zone (4) and the in-round status and
+// HUD canvases (up to 11), below the lobby and every popup (38 and up).
+constexpr int kControlsSortingOrder = 20;
+const Vector2 kReference{1920.0f, 1080.0f};
+
+const Color kPlate{0.2f, 0.22f, 0.28f, 0.9f};
+const Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
+
+constexpr int kIconSize = 128;
+
+// Coverage 0..1 of a pixel by a shape with a one-pixel soft edge, from the signed distance
+// (negative inside).
+float Cover(float signedDistance) { return Mathf::Clamp01(0.5f - signedDistance); }
+
+float CircleDist(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float RoundRectDist(float x, float y, float x0, float y0, float x1, float y1, float r) {
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    const float hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
+    const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+    return std::hypot(Mathf::Max(qx, 0.0f), Mathf::Max(qy, 0.0f)) + Mathf::Min(Mathf::Max(qx, qy), 0.0f) - r;
+}
+
+// A round plate with a white glyph; `glyph` gives the glyph's coverage at a pixel centre.
+std::shared_ptr<Sprite> DrawIcon(const Color& plate, const std::function<float(float, float)>& glyph) {
+    auto tex = std::make_shared<Texture2D>(kIconSize, kIconSize, TextureFormat::RGBA32, false);
+    tex->wrapMode = TextureWrapMode::Clamp;
+    const float c = kIconSize * 0.5f;
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float disc = Cover(CircleDist(px, py, c, c, c - 2.0f));
+            const float g = glyph(px, py) * disc;
+            Color out = Color::Lerp(plate, Color::white, g);
+            out.a = Mathf::Max(plate.a * disc, g);
+            tex->SetPixel(x, y, out);
+        }
+    }
+    tex->Apply();
+    return Sprite::Create(tex);
+}
+
+// A camera: rounded body, viewfinder bump, a lens ring with a dot.
+float CameraGlyph(float x, float y) {
+    const float body = Cover(RoundRectDist(x, y, 30, 38, 98, 86, 9));
+    const float bump = Cover(RoundRectDist(x, y, 48, 80, 74, 94, 4));
+    const float lensHole = Cover(CircleDist(x, y, 64, 62, 17));
+    const float lensDot = Cover(CircleDist(x, y, 64, 62, 9));
+    return Mathf::Max(Mathf::Max(body, bump) * (1.0f - lensHole), lensDot);
+}
+
+// A circular arrow turning clockwise seen from above: an open ring with a head at its end.
+float RotateGlyph(float x, float y) {
+    const float c = kIconSize * 0.5f;
+    const float ring = Cover(std::fabs(CircleDist(x, y, c, c, 30.0f)) - 5.0f);
+    // Open between 60 and 110 degrees (counted counter-clockwise from +x).
+    const float angle = std::atan2(y - c, x - c) * Mathf::Rad2Deg;
+    const float open = (angle > 60.0f && angle < 110.0f) ? 0.0f : 1.0f;
+    // Head at the 60-degree end, pointing clockwise.
+    const float ex = c + 30.0f * std::cos(60.0f * Mathf::Deg2Rad), ey = c + 30.0f * std::sin(60.0f * Mathf::Deg2Rad);
+    const Vector2 along{std::sin(60.0f * Mathf::Deg2Rad), -std::cos(60.0f * Mathf::Deg2Rad)}; // clockwise tangent
+    const Vector2 across{along.y * -1.0f, along.x};
+    const Vector2 d{x - ex, y - ey};
+    const float u = -(d.x * along.x + d.y * along.y); // 0 at the tip, growing back along the ring
+    const float v = d.x * across.x + d.y * across.y;
+    const float head = (u >= -8.0f && u <= 12.0f && std::fabs(v) <= (u + 8.0f) * 0.75f) ? 1.0f : 0.0f;
+    return Mathf::Max(ring * open, head);
+}
+
+RectTransform* Place(Object* o, Vector2 anchor, Vector2 position, Vector2 size) {
+    RectTransform* rt = RectTransform::Of(o);
+    rt->Place(anchor, position, size);
+    return rt;
+}
+
+Object* BuildControlsCanvas() {
+    bool created = false;
+    Object* canvasGo = SceneUI::GetOrCreateCanvas("PlayerControlsCanvas", &created);
+    if (created) {
+        auto* canvas = SceneUI::GetOrAdd<Canvas>(canvasGo);
+        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+        canvas->sortingOrder = kControlsSortingOrder;
+        auto* scaler = SceneUI::GetOrAdd<CanvasScaler>(canvasGo);
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = kReference;
+        scaler->matchWidthOrHeight = 1.0f;
+    }
+    SceneUI::GetOrAdd<GraphicRaycaster>(canvasGo);
+    return canvasGo;
+}
+
+void BuildJoystick(Transform* canvas) {
+    bool created = false;
+    Object* go = SceneUI::GetOrCreate("Joystick", canvas, &created);
+    if (created) Place(go, {0.0f, 0.0f}, {40.0f, 40.0f}, {520.0f, 520.0f});
+    SceneUI::GetOrAdd<Joystick>(go);
+}
+
+void BuildRotateButton(Transform* canvas) {
+    bool created = false;
+    Object* go = SceneUI::GetOrCreate("Btn_XoayNhanVat", canvas, &created);
+    if (!created) return;
+    Place(go, {1.0f, 0.0f}, {-330.0f, 60.0f}, {150.0f, 150.0f});
+    go->AddComponent<Image>()->sprite = DrawIcon(kPlate, RotateGlyph);
+}
+
+void BuildScoutButton(Transform* canvas, CameraController* camCtrl) {
+    bool created = false;
+    Object* go = SceneUI::GetOrCreate("ButtonCamera", canvas, &created);
+    if (created) Place(go, {1.0f, 1.0f}, {-40.0f, -190.0f}, {130.0f, 130.0f});
+    auto* image = SceneUI::GetOrAdd<Image>(go);
+    auto* icon = SceneUI::GetOrAdd<ScoutCamButtonIcon>(go);
+    icon->offSprite = DrawIcon(kPlate, CameraGlyph);
+    icon->onSprite = DrawIcon(kPlateOn, CameraGlyph);
+    if (!image->sprite) image->sprite = icon->offSprite;
+    auto* button = SceneUI::GetOrAdd<Button>(go);
+    button->targetGraphic = image;
+    if (camCtrl) button->onClick.AddSceneListener(camCtrl, &CameraController::ToggleFreeLook);
+}
+
+} // namespace
+
+namespace scenes {
+
+void WirePlayerAndCamera(Scene& scene) {
+    (void)scene;
+    CameraController* camCtrl = nullptr;
+    if (Camera* cam = Camera::main())
+        camCtrl = SceneUI::GetOrAdd<CameraController>(cam->object());
+    else
+        Log::Warning("[Scene] No main camera: the camera rig stays off.");
+
+    if (Object* player = Object::FindIncludingInactive("Player"))
+        SceneUI::GetOrAdd<JoystickMover>(player);
+    else
+        Log::Warning("[Scene] No object 'Player': the joystick mover stays off.");
+
+    Transform* canvas = BuildControlsCanvas()->transform();
+    BuildJoystick(canvas);
+    BuildRotateButton(canvas);
+    BuildScoutButton(canvas, camCtrl);
+}
+
+} // namespace scenes
