@@ -459,7 +459,8 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
     if (!a || !a->state_ || !a->state_->inWorld || a == b) return;
     if (b && (!b->state_ || !b->state_->inWorld)) return;
 
-    if (!js.framesTaken) {
+    const uint64_t connectedId = b ? b->instanceId() : 0;
+    if (!js.framesTaken || js.connectedId != connectedId) {
         const Transform* ta = a->transform();
         const Vector3 anchor = ta->TransformPoint(j->anchor());
         Vector3 axis = ta->TransformDirection(j->axis()).normalized();
@@ -476,6 +477,7 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
         js.frameA = ObjectFrame(ta).inverse() * jointFrame;
         js.frameB = b ? ObjectFrame(b->transform()).inverse() * jointFrame : jointFrame;
         js.framesTaken = true;
+        js.connectedId = connectedId;
     }
 
     btRigidBody& bodyA = *a->state_->body;
@@ -553,22 +555,25 @@ void PhysicsWorld::OnAnimate() {
     WriteBodyPoses(true);
 }
 
-void PhysicsWorld::WriteBodyPoses(bool interpolatedOnly) {
+void PhysicsWorld::WriteBodyPoses(bool interpolate) {
+    // Every dynamic body is written each time, interpolated or not: a body nested under a moved
+    // one must be put back where it was simulated, or it would read as teleported.
     std::vector<std::pair<int, Rigidbody*>> order;
+    bool anyInterpolated = false;
     for (Rigidbody* rb : bodies_) {
         const BodyState& st = *rb->state_;
         if (!st.inWorld || rb->isKinematic_ || !rb->IsAlive()) continue;
-        if (interpolatedOnly && !rb->interpolate_) continue;
+        anyInterpolated = anyInterpolated || rb->interpolate_;
         order.emplace_back(Depth(rb->transform()), rb);
     }
-    if (order.empty()) return;
+    if (order.empty() || (interpolate && !anyInterpolated)) return;
     // Parents first: a child's world pose is set after its parent's has moved it.
     std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    const float alpha = interpolatedOnly ? Time::fixedInterpolation() : 1.0f;
+    const float alpha = Time::fixedInterpolation();
     for (auto& [depth, rb] : order) {
         const BodyState& st = *rb->state_;
         btTransform pose = st.current;
-        if (interpolatedOnly) {
+        if (interpolate && rb->interpolate_) {
             pose.setOrigin(st.previous.getOrigin().lerp(st.current.getOrigin(), alpha));
             pose.setRotation(st.previous.getRotation().slerp(st.current.getRotation(), alpha));
         }

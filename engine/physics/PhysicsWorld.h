@@ -64,6 +64,7 @@ struct JointState {
     // Joint frame in each side's object frame (world frame for b == null), taken at first build.
     btTransform frameA, frameB;
     bool framesTaken = false;
+    uint64_t connectedId = 0; // body the frames were taken against (0: the world)
     bool dirty = true;
 };
 

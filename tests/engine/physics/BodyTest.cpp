@@ -156,3 +156,25 @@ TEST_F(BodyTest, InterpolatedBodiesShowAPoseBetweenSteps) {
     EXPECT_GT(shown, 0.0f);
     EXPECT_LT(shown, afterStep);
 }
+
+TEST_F(BodyTest, NestedLimbsFallTogetherOntoTheFloor) {
+    // A two-bone limb whose child bone is nested under the parent, both simulated and joined.
+    Object* upper = Object::Create("UpLeg");
+    upper->transform()->SetPosition({0, 12, 0});
+    upper->AddComponent<CapsuleCollider>(Vector3(0, -2, 0), 0.5f, 4.0f);
+    auto* upperBody = upper->AddComponent<Rigidbody>();
+    upperBody->SetInterpolation(true);
+    Object* lower = Object::Create("Leg", upper->transform());
+    lower->transform()->SetLocalPosition({0, -4, 0});
+    lower->AddComponent<CapsuleCollider>(Vector3(0, -2, 0), 0.5f, 4.0f);
+    auto* lowerBody = lower->AddComponent<Rigidbody>();
+    lowerBody->SetInterpolation(true);
+    auto* knee = lower->AddComponent<CharacterJoint>();
+    knee->SetConnectedBody(upperBody);
+    lowerBody->SetVelocity({3, 0, 0});
+    for (int i = 0; i < 180; ++i) world.Step(1.0f / 60.0f);
+    const Vector3 kneeOnUpper = upper->transform()->TransformPoint({0, -4, 0});
+    EXPECT_LT(Vector3::Distance(kneeOnUpper, lower->transform()->position()), 0.3f);
+    EXPECT_LT(upper->transform()->position().y, 2.0f);
+    EXPECT_GT(lower->transform()->position().y, -0.5f); // resting on the floor, not through it
+}
