@@ -1,0 +1,63 @@
+#pragma once
+// StairRampBuilder: finds a room's staircases by sampling its surface heights on a grid and lays
+// an invisible solid box ramp over each flight, so characters and the navigation mesh can take
+// the stairs as a slope. Runs once per room: the ramps go under the room's child
+// "AutoStairRamps", whose presence marks the room as done.
+//
+// Lengths are world units, angles degrees.
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Transform;
+}
+
+class StairRampBuilder {
+public:
+    // Child of the room that holds the ramps.
+    static constexpr const char* ContainerName = "AutoStairRamps";
+    // Spacing of the sampling grid.
+    static constexpr float ScanStep = 2.5f;
+    // Height above the floor the samples are cast from.
+    static constexpr float PlayableRise = 32.0f;
+    // Gradient range of a stair cell (compared as tangents).
+    static constexpr float SlopeMinDeg = 22.0f;
+    static constexpr float SlopeMaxDeg = 53.0f;
+    // A sample tilted less than this from straight up is a flat tread.
+    static constexpr float TreadFlatDeg = 18.0f;
+    // Least height difference within a stair region.
+    static constexpr float MinRise = 4.0f;
+    // Steepest ramp built.
+    static constexpr float MaxRampDeg = 48.0f;
+    // Least horizontal distance between a region's low and high ends.
+    static constexpr float MinRun = 4.0f;
+    // Least number of cells in a stair region.
+    static constexpr int MinCells = 8;
+    // Least dot product between a region's seed direction and a joining cell's direction.
+    static constexpr float DirMergeDot = 0.5f;
+    // Ramp box thickness.
+    static constexpr float Thickness = 2.0f;
+    // How far the ramp's top face lies above the line between the region's end centres.
+    static constexpr float SurfaceLift = 0.4f;
+    // Extra length at each end and extra width at each side of a ramp.
+    static constexpr float LengthMargin = 3.0f;
+    static constexpr float WidthMargin = 2.5f;
+    // Layer of the ramp objects (the default layer).
+    static constexpr int RampLayer = 0;
+    // Most cells along either side of the sampling grid (640 units at ScanStep); a larger
+    // floor is sampled over this span around the room's centre.
+    static constexpr int MaxGridSide = 256;
+
+    // Builds the ramps of `room` unless it has them already. Does nothing for a missing room.
+    static void EnsureRampsForRoom(engine::Transform* room);
+
+private:
+    // Highest hit on the room straight below `origin`.
+    static bool SampleSurface(const engine::Transform* roomTf, const engine::Vector3& origin, float& y,
+                              float& normalAngle, bool& isExistingRamp);
+    // The room's floor: the widest low, flat solid collider under it; else just above R's bottom.
+    static void FindFloor(const engine::Transform* room, const engine::Bounds& rb, float& floorY,
+                          engine::Bounds& floorBounds);
+    static bool RoomRendererBounds(const engine::Transform* room, engine::Bounds& b);
+};
