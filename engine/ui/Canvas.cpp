@@ -51,13 +51,12 @@ Vector2 Canvas::size() const {
     return rt ? rt->rect().size() : Vector2::zero;
 }
 
+// The screen pose waits for the layout pass: a canvas made in code is often switched to world
+// space after it is added, and its object's pose must survive that.
 void Canvas::Awake() {
     UIModule::Current();
     RectTransform::Of(object());
-    ApplyScreenPose();
 }
-
-void Canvas::OnEnable() { ApplyScreenPose(); }
 
 void Canvas::ApplyScreenPose() {
     if (!drivesRect()) return;

@@ -5,7 +5,8 @@
 // disabled canvas is neither drawn nor hit, and it takes pointers only with a GraphicRaycaster.
 //
 // A screen-space overlay canvas covers the screen whatever its parents: its rect is the screen
-// size divided by the scale factor (CanvasScaler), and its world space is screen pixels. A
+// size divided by the scale factor (CanvasScaler), and its world space is screen pixels from
+// the first layout pass on (every frame, or ForceUpdateCanvases). A
 // world-space canvas is an ordinary object in the 3D scene (name tags), drawn through the
 // main camera and never hit by pointers. A canvas below another canvas is part of that one.
 
@@ -42,7 +43,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
 
 private:
     friend class RectTransform;

@@ -115,14 +115,23 @@ float Font::lineHeight(float size) const {
 
 float Font::Advance(uint32_t codepoint, FontStyle style, float size) const {
     const Face& f = FaceFor(style);
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(codepoint), &advance, &bearing);
-    return advance * f.Scale(size);
+    const uint64_t key = (static_cast<uint64_t>(codepoint) << 1) | (&f == bold_.get() ? 1 : 0);
+    auto it = advances_.find(key);
+    if (it == advances_.end()) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(codepoint), &advance, &bearing);
+        it = advances_.emplace(key, advance).first;
+    }
+    return it->second * f.Scale(size);
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, FontStyle style, float size) const {
     const Face& f = FaceFor(style);
-    return stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(left), static_cast<int>(right)) * f.Scale(size);
+    const uint64_t key = (((static_cast<uint64_t>(left) << 22) | right) << 1) | (&f == bold_.get() ? 1 : 0);
+    auto it = kerning_.find(key);
+    if (it == kerning_.end())
+        it = kerning_.emplace(key, stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(left), static_cast<int>(right))).first;
+    return it->second * f.Scale(size);
 }
 
 const std::shared_ptr<Texture2D>& Font::atlas() {

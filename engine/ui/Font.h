@@ -80,6 +80,8 @@ private:
     std::shared_ptr<Texture2D> atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::unordered_map<uint64_t, Slot> glyphs_;
+    // Font-unit advances and kerning pairs, looked up once (text is laid out every frame).
+    mutable std::unordered_map<uint64_t, int> advances_, kerning_;
 };
 
 } // namespace engine

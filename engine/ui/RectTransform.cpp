@@ -79,9 +79,14 @@ void RectTransform::Apply(Vector2 anchored) {
 
 void RectTransform::Reconcile() {
     if (!object() || drivingCanvas()) return;
-    // A fresh element sits on its anchor reference.
-    const Vector2 anchored = bound_ ? anchoredPosition() : Vector2::zero;
-    Apply(anchored);
+    if (!bound_) {
+        // A new rect keeps the object where it is; its anchored position is measured from there.
+        bound_ = true;
+        referenceParent_ = ParentId(this);
+        reference_ = AnchorReference();
+        return;
+    }
+    Apply(anchoredPosition());
 }
 
 void RectTransform::ReconcileChildren() {

@@ -17,6 +17,9 @@ TextLayout Text::Layout(float pixelsPerUnit) const {
     const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
     const float pixels = std::max(1.0f, std::round(static_cast<float>(fontSize) * ppu));
     const Rect r = rectTransform()->rect();
+    const LayoutKey key{text,      f.get(),     fontSize, fontStyle, alignment, horizontalOverflow, verticalOverflow,
+                        lineSpacing, supportRichText, color, r,     ppu};
+    if (key == cachedKey_) return cachedLayout_;
     TextSettings st;
     st.font = f.get();
     st.size = pixels;
@@ -38,6 +41,8 @@ TextLayout Text::Layout(float pixelsPerUnit) const {
             l.baseline /= ppu;
         }
     }
+    cachedKey_ = key;
+    cachedLayout_ = layout;
     return layout;
 }
 

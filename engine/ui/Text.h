@@ -41,6 +41,26 @@ public:
 
     void PopulateMesh(UIMesh& mesh, float pixelsPerUnit) const override;
     std::shared_ptr<Texture> mainTexture() const override;
+
+private:
+    // The last layout and what it was made from: texts are drawn every frame, rarely changed.
+    struct LayoutKey {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 1.0f;
+        bool richText = true;
+        Color color;
+        Rect rect;
+        float pixelsPerUnit = 0.0f;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable LayoutKey cachedKey_;
+    mutable TextLayout cachedLayout_;
 };
 
 } // namespace engine

@@ -30,10 +30,11 @@ std::optional<Vector2> UIPaths::ScreenPoint(std::string_view path) {
     Canvas::ForceUpdateCanvases();
     const Canvas* canvas = Canvas::RootOf(o);
     const RectTransform* rt = o->GetComponent<RectTransform>();
-    if (canvas && rt && canvas->renderMode == RenderMode::ScreenSpaceOverlay) return Vector2(rt->worldCenter());
+    if (!canvas || !rt) return std::nullopt;
+    if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) return Vector2(rt->worldCenter());
     const Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
-    const Vector3 s = cam->WorldToScreenPoint(rt ? rt->worldCenter() : o->transform()->position());
+    const Vector3 s = cam->WorldToScreenPoint(rt->worldCenter());
     if (s.z <= 0.0f) return std::nullopt;
     return Vector2(s.x, s.y);
 }

@@ -110,5 +110,21 @@ TEST_F(UITest, ScreenPointToLocalPointFollowsRotationAndScale) {
     EXPECT_FALSE(RectTransform::RectangleContainsScreenPoint(img->rectTransform(), Vector2(pivot) + Vector2(25, 0)));
 }
 
+TEST_F(UITest, NewRectKeepsTheObjectWhereItIs) {
+    // A name tag: a world-space canvas on a child of a bot, placed before the canvas is added.
+    Object* bot = Object::Create("Bot1");
+    bot->transform()->SetPosition({5, 0, 3});
+    Object* tag = Object::Create("NameTag", bot->transform());
+    tag->transform()->SetLocalPosition({0, 10, 0});
+    tag->transform()->SetLocalScale({0.07f, 0.07f, 0.07f});
+    auto* canvas = tag->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    RectTransform::Of(tag)->SetSizeDelta({280, 76});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(tag->transform()->position(), Vector3(5, 10, 3));
+    EXPECT_EQ(tag->transform()->localScale(), Vector3(0.07f, 0.07f, 0.07f));
+    EXPECT_EQ(RectTransform::Of(tag)->anchoredPosition(), Vector2(0, 10));
+}
+
 } // namespace
 } // namespace uitest
