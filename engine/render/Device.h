@@ -49,6 +49,7 @@ struct LightView {
     Matrix4x4 shadowViewProj;     // world to shadow clip space
     float shadowTexelWorld = 0.0f; // world size of one shadow-map texel
     float shadowDepthRange = 1.0f; // world depth covered by the map
+    float shadowDistance = 150.0f;  // from the camera; shadows fade out toward it
 };
 
 struct View {

@@ -708,9 +708,8 @@ void GLDevice::DrawSurfaces(const View& view, const std::vector<DrawItem>& items
                 glUniform1f(sp->shadowNormalOffset, l.shadowNormalBias * l.shadowTexelWorld);
                 glUniform1f(sp->shadowDepthBias, l.shadowBias * l.shadowTexelWorld / std::max(l.shadowDepthRange, 1e-3f));
                 // Shadows fade out over the last tenth of their distance.
-                const float reach = l.shadowTexelWorld * static_cast<float>(l.shadowResolution) * 0.5f;
-                glUniform1f(sp->shadowFadeStart, reach * 0.9f);
-                glUniform1f(sp->shadowFadeEnd, reach);
+                glUniform1f(sp->shadowFadeStart, l.shadowDistance * 0.9f);
+                glUniform1f(sp->shadowFadeEnd, l.shadowDistance);
             }
         }
         const Material& m = *it.material;

@@ -40,7 +40,9 @@ bool Intersects(const Frustum& f, const Bounds& b) {
 // Casters in front of the shadowed region (toward the light) still throw shadows into it.
 constexpr float kShadowCasterReach = 200.0f;
 
-LightView MakeLightView(const Light& light, const Camera& camera, const QualityLevel& q, bool shadows) {
+// `seen`: box of what the camera sees within the shadow distance (empty: nothing).
+LightView MakeLightView(const Light& light, const Camera& camera, const QualityLevel& q, bool shadows,
+                        const Bounds* seen) {
     LightView lv;
     lv.present = true;
     lv.direction = light.transform()->forward().normalized();
@@ -50,23 +52,24 @@ LightView MakeLightView(const Light& light, const Camera& camera, const QualityL
     lv.shadowNormalBias = light.shadowNormalBias;
     lv.softShadows = light.shadows == LightShadows::Soft && q.shadows == ShadowQuality::All;
     lv.shadowResolution = std::clamp(q.shadowResolution, 256, 4096);
-    lv.shadows = shadows;
-    if (!shadows) return lv;
+    lv.shadows = shadows && seen;
+    lv.shadowDistance = q.shadowDistance;
+    if (!lv.shadows) return lv;
 
-    // A sphere around the camera's view out to the shadow distance holds every shadowed point;
-    // its size does not change as the camera turns, so the map does not swim.
+    // The map covers a sphere around what the camera sees of the scene out to the shadow
+    // distance. Its radius moves in steps of an eighth, so small camera moves leave it alone
+    // and the map does not swim.
     const float nearZ = std::max(camera.nearClipPlane, 0.01f);
-    const float farZ = std::min(camera.farClipPlane, q.shadowDistance);
-    Vector3 corners[8];
-    int k = 0;
+    const float farZ = std::max(nearZ + 0.01f, std::min(camera.farClipPlane, q.shadowDistance));
+    Bounds slice(camera.ViewportToWorldPoint({0.5f, 0.5f, nearZ}), Vector3::zero);
     for (float d : {nearZ, farZ})
         for (float y : {0.0f, 1.0f})
-            for (float x : {0.0f, 1.0f}) corners[k++] = camera.ViewportToWorldPoint({x, y, d});
-    Vector3 centre = Vector3::zero;
-    for (const Vector3& c : corners) centre += c / 8.0f;
-    float radius = 0.0f;
-    for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, centre));
-    radius = std::ceil(radius);
+            for (float x : {0.0f, 1.0f}) slice.Encapsulate(camera.ViewportToWorldPoint({x, y, d}));
+    Bounds region;
+    region.SetMinMax(Vector3::Max(slice.min(), seen->min()), Vector3::Min(slice.max(), seen->max()));
+    const Vector3 centre = region.center;
+    float radius = std::max(region.extents.magnitude(), 0.5f);
+    radius = std::exp2(std::ceil(std::log2(radius) * 8.0f) / 8.0f);
 
     const Quaternion rot = Quaternion::LookRotation(lv.direction, std::fabs(lv.direction.y) > 0.99f ? Vector3::forward : Vector3::up);
     const Matrix4x4 toLight = Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * Matrix4x4::TRS(Vector3::zero, rot, Vector3::one).inverse();
@@ -146,17 +149,38 @@ void RenderModule::RenderCamera(Camera& camera) {
     const Light* light = MainLight();
     const bool shadows = light && light->shadows != LightShadows::None && quality.shadows != ShadowQuality::Disable &&
                          camera.renderShadows && (!data || data->renderShadows) && quality.shadowDistance > 0.0f;
-    if (light) v.light = MakeLightView(*light, camera, quality, shadows);
-
     const Matrix4x4 viewProj = v.projection * v.view;
     const Frustum frustum = FrustumOf(viewProj);
-    const Frustum shadowFrustum = FrustumOf(v.light.shadowViewProj);
     const int frame = framesRendered_;
 
+    // Bounds once per renderer; what is seen within the shadow distance sizes the shadow map.
+    struct Candidate {
+        Renderer* renderer;
+        Bounds bounds;
+        bool visible;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(renderers_.size());
+    Bounds seen;
+    bool anySeen = false;
     for (Renderer* r : renderers_) {
         if (!(camera.cullingMask & (1u << static_cast<unsigned>(r->object()->layer())))) continue;
         const Bounds b = r->bounds();
         const bool visible = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly && Intersects(frustum, b);
+        candidates.push_back({r, b, visible});
+        if (visible && r->receiveShadows && b.SqrDistance(v.cameraPosition) < quality.shadowDistance * quality.shadowDistance) {
+            if (anySeen) seen.Encapsulate(b);
+            else seen = b;
+            anySeen = true;
+        }
+    }
+    if (light) v.light = MakeLightView(*light, camera, quality, shadows, anySeen ? &seen : nullptr);
+    const Frustum shadowFrustum = FrustumOf(v.light.shadowViewProj);
+
+    for (const Candidate& c : candidates) {
+        Renderer* r = c.renderer;
+        const Bounds& b = c.bounds;
+        const bool visible = c.visible;
         const bool casts = v.light.shadows && r->shadowCastingMode != ShadowCastingMode::Off && Intersects(shadowFrustum, b);
         if (!visible && !casts) continue;
         const Renderer::DrawData d = r->GetDrawData(v.cameraPosition);

@@ -61,7 +61,7 @@ public:
     // Settings of this World (QualitySettings, RenderSettings).
     QualityLevel quality;
     int qualityLevel = 2;
-    Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    Color ambientLight{0.36f, 0.38f, 0.44f, 1.0f};
     Color skyColor{0.42f, 0.62f, 0.86f, 1.0f};
     Color horizonColor{0.80f, 0.87f, 0.94f, 1.0f};
 

@@ -1,0 +1,253 @@
+#include "engine/app/WindowDriver.h"
+
+#include "engine/app/App.h"
+#include "engine/app/RenderTestScene.h"
+#include "engine/app/ScriptRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GLDevice.h"
+#include "engine/render/GLWindow.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+Key KeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::LeftArrow;
+    case SDLK_RIGHT: return Key::RightArrow;
+    case SDLK_UP: return Key::UpArrow;
+    case SDLK_DOWN: return Key::DownArrow;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_RCTRL: return Key::RightCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return Key::None;
+    }
+}
+
+class WindowDriver final : public FrameDriver {
+public:
+    explicit WindowDriver(const AppOptions& options) : options_(options) {}
+    ~WindowDriver() override {
+        // The GL device goes before its context.
+        if (World* w = World::Current()) w->GetModule<RenderModule>().SetDevice(nullptr);
+        window_.reset();
+    }
+
+    bool Open(std::string& error) override;
+    bool BeginFrame(float& dt) override;
+    void EndFrame() override;
+
+private:
+    void PumpEvents();
+    Vector2 ToPixels(float windowX, float windowY) const;
+    int FingerId(SDL_FingerID finger, bool assign);
+    void UpdateScreenSize();
+
+    AppOptions options_;
+    bool headless_ = false;
+    std::unique_ptr<GLWindow> window_;
+    ScriptRunner script_;
+    bool hasScript_ = false;
+    std::vector<bool> shotTaken_;
+    bool quit_ = false;
+    std::chrono::steady_clock::time_point last_;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+bool WindowDriver::Open(std::string& error) {
+    headless_ = options_.headless;
+    GLWindowDef def;
+    def.width = options_.width;
+    def.height = options_.height;
+    def.visible = !headless_;
+    def.resizable = !headless_;
+    def.vsync = !headless_;
+    if (headless_ && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    window_ = GLWindow::Create(def, error);
+    if (!window_) return false;
+    std::unique_ptr<Device> device = CreateGLDevice(error);
+    if (!device) return false;
+    Log::Info("renderer: " + device->description() + (window_->isES() ? " (ES)" : ""));
+    RenderModule::Current().SetDevice(std::move(device));
+    UpdateScreenSize();
+    Input::SetMousePresent(!headless_);
+    Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+    if (!options_.script.empty()) {
+        if (!script_.Load(options_.script, error)) return false;
+        hasScript_ = true;
+    }
+    shotTaken_.assign(options_.screenshots.size(), false);
+    RegisterRenderTestScene();
+    last_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void WindowDriver::UpdateScreenSize() {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    if (headless_ || w <= 0 || h <= 0) {
+        w = options_.width;
+        h = options_.height;
+    }
+    Screen::SetSize(w, h);
+}
+
+Vector2 WindowDriver::ToPixels(float windowX, float windowY) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_->window(), &ww, &wh);
+    const float sx = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, wh));
+    // The window counts y down from the top; the game counts up from the bottom.
+    return {windowX * sx, static_cast<float>(Screen::height()) - windowY * sy};
+}
+
+int WindowDriver::FingerId(SDL_FingerID finger, bool assign) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!assign) return -2;
+    // The smallest id no live finger has, as a phone numbers its touches.
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+void WindowDriver::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetPaused(true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetPaused(false); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::FeedPointerMove(kMousePointerId, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vector2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                Input::FeedPointerMove(kMousePointerId, p);
+                if (down) Input::FeedPointerDown(kMousePointerId, p);
+                else Input::FeedPointerUp(kMousePointerId, p);
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                Input::FeedMouseButton(1, down);
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                Input::FeedMouseButton(2, down);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                Input::FeedScroll({e.wheel.preciseX, e.wheel.preciseY});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Input::SetTouchSupported(true);
+            const Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()),
+                            (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
+            const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) Input::FeedPointerDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) Input::FeedPointerMove(id, p);
+            else {
+                Input::FeedPointerUp(id, p);
+                fingers_.erase(e.tfinger.fingerId);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const Key k = KeyOf(e.key.keysym.sym);
+            if (k == Key::None) break;
+            Input::FeedKey(k, e.type == SDL_KEYDOWN);
+            if (k == Key::F9 && e.type == SDL_KEYDOWN) Application::SetPaused(!Application::isPaused());
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+bool WindowDriver::BeginFrame(float& dt) {
+    PumpEvents();
+    if (quit_) return false;
+    const double runTime = App::Current() ? App::Current()->runTime() : 0.0;
+    if (headless_) {
+        // An offscreen run ends once its screenshots and script are done, unless told how long to run.
+        bool shotsDone = true;
+        for (bool taken : shotTaken_) shotsDone = shotsDone && taken;
+        const bool hasWork = !options_.screenshots.empty() || hasScript_;
+        if (hasWork && shotsDone && (!hasScript_ || script_.finished()) && options_.seconds < 0 && options_.frames < 0)
+            return false;
+        dt = options_.dt;
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+    }
+    if (hasScript_) script_.Update(runTime);
+    return true;
+}
+
+void WindowDriver::EndFrame() {
+    const double runTime = App::Current() ? App::Current()->runTime() : 0.0;
+    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+        // A screenshot is taken at the first frame that ends at or after its time.
+        if (shotTaken_[i] || runTime + 1e-6 < options_.screenshots[i].atSeconds) continue;
+        shotTaken_[i] = true;
+        if (ScreenCapture::CaptureScreenshot(options_.screenshots[i].file))
+            Log::Info("screenshot " + options_.screenshots[i].file);
+    }
+    if (hasScript_)
+        for (const std::string& file : script_.TakeScreenshots())
+            if (ScreenCapture::CaptureScreenshot(file)) Log::Info("screenshot " + file);
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    RenderModule::Current().device().Present(w, h);
+    window_->Swap();
+}
+
+} // namespace
+
+std::unique_ptr<FrameDriver> MakeWindowDriver(const AppOptions& options) {
+    return std::make_unique<WindowDriver>(options);
+}
+
+} // namespace engine
