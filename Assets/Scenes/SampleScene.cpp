@@ -14,6 +14,7 @@ void BuildSampleScene(engine::Scene& scene) {
     Object::Create("ObjectHome");
 
     // Areas bind their components once the scene's objects exist (calls below this line).
+    WireRoundControl(scene);
     WirePlayerAndCamera(scene);
     (void)scene;
 }

@@ -13,4 +13,8 @@ namespace scenes {
 // The camera rig on the main camera, the joystick mover on "Player", the player's controls canvas.
 void WirePlayerAndCamera(engine::Scene& scene);
 
+// Round control, the level list of the three rooms, the sound player's start-up hook and the
+// development flag --start-mode 1|2.
+void WireRoundControl(engine::Scene& scene);
+
 } // namespace scenes

@@ -9,12 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIInputModule.h"
 
 #include <algorithm>
+#include <cstddef>
 
 using engine::Object;
 using engine::Transform;
@@ -184,7 +186,7 @@ Object* GameModeManager::FindInSceneByName(std::string_view name) {
     return Object::FindIncludingInactive(name);
 }
 
-void GameModeManager::ClearNavMeshData() {}
+void GameModeManager::ClearNavMeshData() { engine::NavMesh::RemoveAllNavMeshData(); }
 
 // ---- collaborators of later parts -----------------------------------------------------------
 
