@@ -188,7 +188,7 @@ Object* GameModeManager::FindInSceneByName(std::string_view name) {
 
 void GameModeManager::ClearNavMeshData() { engine::NavMesh::RemoveAllNavMeshData(); }
 
-// ---- collaborators of later parts -----------------------------------------------------------
+// ---- bot controllers, bot spawner, lobby, body painter ----------------------------------------
 
 void GameModeManager::FindLaterCollaborators() {}
 

@@ -88,9 +88,9 @@ private:
     static engine::Object* FindInSceneByName(std::string_view name);
     static void ClearNavMeshData();
 
-    // Collaborators that arrive with later parts of the game (the bot controllers, the bot
-    // spawner, the lobby, the body painter) are reached only through the functions below.
-    // Until a collaborator's class exists, its function does what an absent component does.
+    // The bot controllers, the bot spawner, the lobby and the body painter are reached only
+    // through the functions below. While a collaborator's class is not in the game yet, its
+    // function does what an absent component does.
     // ShowMenu runs from Start, so what it calls must cope with a collaborator that has not
     // started yet.
     void FindLaterCollaborators();
