@@ -8,7 +8,7 @@
 // size divided by the scale factor (CanvasScaler), and its world space is screen pixels from
 // the first layout pass on (every frame, or ForceUpdateCanvases). A
 // world-space canvas is an ordinary object in the 3D scene (name tags), drawn through the
-// main camera and never hit by pointers. A canvas below another canvas is part of that one.
+// main camera below every overlay, without depth test, and never hit by pointers. A canvas below another canvas is part of that one.
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"

@@ -112,14 +112,15 @@ void UIModule::OnRender() { DrawCanvases(); }
 void UIModule::DrawCanvases() {
     Canvas::ForceUpdateCanvases();
     DrawContext ctx{Canvas2D::Current(), nullptr, {}, 0};
-    for (Canvas* c : Canvas::DrawOrder()) {
-        ctx.camera = nullptr;
-        if (c->renderMode == RenderMode::WorldSpace) {
-            ctx.camera = Camera::main();
-            if (!ctx.camera) continue;
-        }
-        DrawTree(ctx, c->transform(), true);
-    }
+    const std::vector<Canvas*> order = Canvas::DrawOrder();
+    // World-space canvases belong to the 3D view, so every overlay lies above them.
+    ctx.camera = Camera::main();
+    if (ctx.camera)
+        for (Canvas* c : order)
+            if (c->renderMode == RenderMode::WorldSpace) DrawTree(ctx, c->transform(), true);
+    ctx.camera = nullptr;
+    for (Canvas* c : order)
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay) DrawTree(ctx, c->transform(), true);
     if (UIModule* m = World::Current()->FindModule<UIModule>()) m->lastTriangles_ = ctx.triangles;
 }
 

@@ -101,6 +101,15 @@ TEST_F(DrawTest, WorldSpaceNameTagFacesTheMainCamera) {
     EXPECT_LT(maxX - minX, 1280.0f);
     // Never hit by pointers.
     EXPECT_EQ(EventSystem::Raycast({640, 360}), nullptr);
+    // Below every overlay, whatever the sorting orders.
+    canvas->sortingOrder = 50;
+    Canvas* hud = MakeCanvas("Hud", -5);
+    MakeImage("Bar", hud, {0, 0}, {0, 0}, {10, 10})->color = Color::red;
+    const Canvas2D& both = Drawn();
+    ASSERT_EQ(both.vertices().size(), 8u);
+    EXPECT_EQ(both.vertices()[4].color, Color32(Color::red));
+    Object::Destroy(hud->object());
+    Step();
 
     // Behind the camera: not drawn.
     tag->transform()->SetPosition({0, 0, -20});
