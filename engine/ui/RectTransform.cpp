@@ -38,8 +38,13 @@ const Canvas* RectTransform::drivingCanvas() const {
 }
 
 Rect RectTransform::parentRect() const {
-    const RectTransform* p = ParentRectTransform(this);
-    return p ? p->rect() : Rect{};
+    if (const RectTransform* p = ParentRectTransform(this)) return p->rect();
+    // A canvas that has not woken yet (a template's) has no rect of its own so far.
+    Transform* parent = transform()->parent();
+    const Canvas* c = parent ? parent->object()->GetComponent<Canvas>() : nullptr;
+    if (!c || !c->drivesRect()) return Rect{};
+    const Vector2 s = c->size();
+    return {-0.5f * s.x, -0.5f * s.y, s.x, s.y};
 }
 
 Vector2 RectTransform::size() const {

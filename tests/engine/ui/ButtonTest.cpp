@@ -91,3 +91,35 @@ TEST_F(UITest, PressTintShowsWhileHeld) {
 
 } // namespace
 } // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UITest, CanvasTemplatesInstantiateIntoWorkingScreens) {
+    Object* templ = Object::CreateTemplate("Popup");
+    auto* canvas = templ->AddComponent<Canvas>();
+    canvas->sortingOrder = 40;
+    auto* scaler = templ->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    templ->AddComponent<GraphicRaycaster>();
+    Object* btnObject = Object::Create("OkBtn", templ->transform());
+    auto* img = btnObject->AddComponent<Image>();
+    img->rectTransform()->Place({1, 0}, {-30, 30}, {240, 90});
+    auto* button = btnObject->AddComponent<Button>();
+    button->targetGraphic = img;
+    EXPECT_EQ(EventSystem::Raycast({1260, 20}), nullptr); // templates are never hit
+
+    Object* popup = Object::Instantiate(templ);
+    int clicks = 0;
+    popup->transform()->Find("OkBtn")->object()->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    EventSystem* es = MakeEventSystem();
+    // 240 x 90 units at 2/3 pixel per unit, 20 pixels in from the lower-right corner.
+    Tap(es, {1280 - 20 - 10, 20 + 10});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->onClick.listenerCount(), 0);
+}
+
+} // namespace
+} // namespace uitest
