@@ -17,7 +17,7 @@ enum class Pattern { Plain, Wood, Planks, Stripes, Tiles, Checker, Fabric, Dots,
 struct MaterialDef {
     std::string name;
     Pattern pattern = Pattern::Plain;
-    // Pattern colours: base first, then accents. Missing accents are derived from the base.
+    // Pattern colours (1 to 6): base first, then accents. Missing accents are derived from the base.
     std::vector<engine::Color> colors{engine::Color::white};
     // World units covered by one repeat of the texture.
     float tile = 10.0f;

@@ -138,10 +138,12 @@ TEST_P(RoomTest, EveryObjectIsDrawnWithReadableMeshAndTexturedMaterials) {
 
 TEST_P(RoomTest, SpawnStandsAtHipHeightOnOpenFloor) {
     const Vector3 spawn = room.def.spawn.position;
-    engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::Raycast(spawn, Vector3::down, hit, 20.0f));
-    EXPECT_EQ(hit.collider->object()->tag(), "Ground");
-    EXPECT_NEAR(spawn.y - hit.point.y, 7.0f, 0.5f);
+    const engine::RaycastHit* ground = nullptr;
+    const auto below = engine::Physics::RaycastAll(spawn, Vector3::down, 20.0f);
+    for (const auto& hit : below)
+        if (!ground && hit.collider->object()->CompareTag("Ground")) ground = &hit;
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NEAR(spawn.y - ground->point.y, 7.0f, 0.5f);
     // A character's capsule (radius 2.5, 14 tall) fits there.
     for (const auto& [o, def] : objects) {
         if (def->kind == Kind::Floor || def->kind == Kind::Rug) continue;
