@@ -5,6 +5,10 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +156,29 @@ TEST_F(NavMeshTest, SourcesLeaveOutTriggersAndWhatLiesOutsideTheBounds) {
     Box(room, "Off", {-10, 5, 10}, {5, 10, 5})->SetEnabled(false);
     EXPECT_EQ(Bake().sourceCount, 2);
     EXPECT_EQ(NavMeshBuilder::Build(nullptr, Bounds({0, 0, 0}, {80, 30, 80}), Agent()).sourceCount, 0);
+}
+
+TEST(NavMeshSourcesTest, MeshSphereAndCapsuleCollidersShapeTheMesh) {
+    World world;
+    Transform* room = Object::Create("Room")->transform();
+    Object* floor = Object::Create("Floor", room);
+    floor->transform()->SetLocalScale({6, 1, 6}); // a 60 × 60 plane of triangles at y = 0
+    floor->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Plane));
+    Object* ball = Object::Create("Ball", room);
+    ball->transform()->SetPosition({-15, 5, 0});
+    ball->AddComponent<SphereCollider>(Vector3::zero, 6.0f);
+    Object* pillar = Object::Create("Pillar", room);
+    pillar->transform()->SetPosition({15, 10, 0});
+    pillar->AddComponent<CapsuleCollider>(Vector3::zero, 4.0f, 20.0f);
+    const NavMeshBuildResult r = NavMeshBuilder::Build(room, Bounds({0, 0, 0}, {70, 30, 70}), Agent());
+    EXPECT_EQ(r.sourceCount, 3);
+    NavMesh::AddNavMeshData(r.data);
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 20}, hit, 1.0f));
+    EXPECT_FALSE(NavMesh::SamplePosition({-15, 0, 0}, hit, 5.0f)); // under the ball
+    EXPECT_FALSE(NavMesh::SamplePosition({15, 0, 0}, hit, 5.0f));  // inside the pillar
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-25, 0, 0}, {25, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    EXPECT_GE(path.corners.size(), 3u);
 }

@@ -6,7 +6,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +178,44 @@ TEST_F(ControllerTest, CapsuleScalesWithTheTransform) {
     cc->WorldCapsule(bottom, top, r);
     EXPECT_NEAR(r, 1.25f, 1e-4f);
     EXPECT_NEAR(top.y - bottom.y, 7.0f - 2.5f, 1e-3f);
+}
+
+TEST(ControllerMeshTest, WalksAcrossMeshFloorsAndUpMeshRamps) {
+    World world;
+    Object* floor = Object::Create("Floor");
+    floor->transform()->SetLocalScale({20, 1, 20}); // 200 × 200 of small triangles, top at y = 0
+    floor->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Plane));
+    Object* ramp = Object::Create("Ramp");
+    const float a = 25.0f * Mathf::Deg2Rad;
+    ramp->transform()->SetPositionAndRotation(Vector3(0, 0, 30) + Vector3(0, std::sin(a), std::cos(a)) * 20.0f -
+                                                  Vector3(0, std::cos(a), -std::sin(a)) * 2.0f,
+                                              Quaternion::AngleAxis(-25.0f, Vector3::right));
+    ramp->transform()->SetLocalScale({30, 4, 40});
+    ramp->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Cube));
+
+    Object* o = Object::Create("Player");
+    o->transform()->SetPosition({0, 0.05f, 0});
+    auto* cc = o->AddComponent<CharacterController>();
+    cc->SetHeight(14.0f);
+    cc->SetRadius(2.5f);
+    cc->SetCenter({0, 7, 0});
+    cc->SetStepOffset(4.0f);
+    float vy = 0;
+    for (int i = 0; i < 120; ++i) {
+        if (cc->isGrounded() && vy < 0) vy = -2;
+        vy -= 70.0f * kDt;
+        cc->Move((Vector3::forward * 12.0f + Vector3::up * vy) * kDt);
+        if (i > 5 && o->transform()->position().z < 25.0f) {
+            ASSERT_TRUE(cc->isGrounded()) << "frame " << i;
+            ASSERT_NEAR(o->transform()->position().y, 0.0f, 0.1f) << "frame " << i;
+        }
+    }
+    EXPECT_NEAR(o->transform()->position().z, 24.0f, 0.5f);
+    for (int i = 0; i < 120; ++i) {
+        if (cc->isGrounded() && vy < 0) vy = -2;
+        vy -= 70.0f * kDt;
+        cc->Move((Vector3::forward * 12.0f + Vector3::up * vy) * kDt);
+    }
+    EXPECT_GT(o->transform()->position().y, 5.0f);
+    EXPECT_TRUE(cc->isGrounded());
 }
