@@ -24,7 +24,7 @@ App::App(AppOptions options) : options_(std::move(options)) { current_ = this; }
 
 App::~App() { current_ = nullptr; }
 
-std::unique_ptr<FrameDriver> App::MakeDriver(std::string& error) {
+std::unique_ptr<FrameDriver> App::MakeDriver([[maybe_unused]] std::string& error) {
     if (options_.headless && !options_.gl) return std::make_unique<HeadlessDriver>(options_.dt);
 #ifdef HS_HAS_WINDOW_DRIVER
     return MakeWindowDriver(options_);

@@ -358,10 +358,11 @@ bool World::LoadNow(const std::string& name) {
     std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     scenes_.push_back(std::make_unique<Scene>(name, it->second.buildIndex));
     active_ = scenes_.back().get();
+    // Lookups see the scene while it is being built; its wakes wait until it is complete.
+    active_->loaded_ = true;
     BeginDeferWakes();
     SceneBuilder builder = it->second.builder;
     builder(*active_);
-    active_->loaded_ = true;
     EndDeferWakes();
     for (auto& hook : std::vector<std::function<void(Scene&)>>(onLoaded_)) hook(*active_);
     if (!firstLoadDone_) {

@@ -110,8 +110,9 @@ void Camera::CopyFrom(const Camera& other) {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : RenderModule::Current().cameras())
-        if (c->object()->CompareTag("MainCamera")) return c;
+    // Scene order, not registration order, and seen while a scene is still being built.
+    for (Camera* c : Object::FindObjectsOfType<Camera>())
+        if (c->enabled() && c->object()->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
