@@ -150,12 +150,16 @@ void BuildStage() {
 
 } // namespace
 
-void BuildRenderTestObjects(int boxes, int columns) {
+void BuildRenderBenchScene(int boxes, int columns) {
+    BuildStage();
+    Transform* cam = Camera::main()->transform();
+    cam->SetPosition({0.0f, 13.0f, -17.0f});
+    cam->LookAt({0.0f, 0.0f, 1.0f});
     // Boxes on rings around the centre, columns on an inner ring.
     for (int i = 0; i < boxes; ++i) {
-        const int ring = i / 12;
-        const float a = (static_cast<float>(i % 12) + 0.5f * static_cast<float>(ring % 2)) * Mathf::PI / 6.0f;
-        const float r = 4.5f + 1.4f * static_cast<float>(ring);
+        const int ring = i / 24;
+        const float a = (static_cast<float>(i % 24) + 0.5f * static_cast<float>(ring % 2)) * Mathf::PI / 12.0f;
+        const float r = 4.5f + 1.0f * static_cast<float>(ring);
         const float h = 0.5f + 0.35f * static_cast<float>((i * 7) % 5);
         MakeBox({r * std::sin(a), 0.0f, r * std::cos(a)}, {0.8f, h, 0.8f}, kPalette[i % 6], a * Mathf::Rad2Deg);
     }

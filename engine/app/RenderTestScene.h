@@ -8,8 +8,8 @@ inline constexpr const char* kRenderTestScene = "RenderTest";
 
 // Registers the scene (build index 99) once per World.
 void RegisterRenderTestScene();
-// Builds the scene's objects into the active scene: `columns` skinned columns and `boxes`
-// boxes around the centre (the benchmark asks for more than the scene shows).
-void BuildRenderTestObjects(int boxes, int columns);
+// A room-sized variant for the benchmark, built into the active scene: the same camera, sun and
+// floor, `boxes` boxes on rings around the centre and `columns` skinned columns, seen from higher up.
+void BuildRenderBenchScene(int boxes, int columns);
 
 } // namespace engine
