@@ -124,6 +124,7 @@ void BuildSampleScene(engine::Scene& scene) {
     // Areas bind their components once the scene's objects exist (calls below this line).
     WireRoundControl(scene);
     WirePlayerAndCamera(scene);
+    WireBots(scene);
 }
 
 } // namespace scenes

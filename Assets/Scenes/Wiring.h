@@ -17,4 +17,7 @@ void WirePlayerAndCamera(engine::Scene& scene);
 // development flag --start-mode 1|2.
 void WireRoundControl(engine::Scene& scene);
 
+// The bot spawner with the bot template under "Characters", and the bullet template "Bullet".
+void WireBots(engine::Scene& scene);
+
 } // namespace scenes
