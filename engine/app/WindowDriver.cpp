@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UIPaths.h"
 
 #include <SDL.h>
 
@@ -100,6 +101,11 @@ bool WindowDriver::Open(std::string& error) {
     if (!options_.script.empty()) {
         if (!script_.Load(options_.script, error)) return false;
         hasScript_ = true;
+        ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
+            const std::optional<Vector2> p = UIPaths::ScreenPoint(path);
+            if (p) point = *p;
+            return p.has_value();
+        });
     }
     shotTaken_.assign(options_.screenshots.size(), false);
     RegisterRenderTestScene();

@@ -95,6 +95,10 @@ void main() {
     vec3 color = (diffuse + f0 * spec) * uLightColor * (ndl * lit)
                + ambient * (diffuse + f0 * (0.25 + 0.75 * metallic))
                + uEmission;
+    // A soft shoulder instead of a hard clip: values under 0.8 stay exact, brighter ones roll off
+    // toward 1 so a sunlit pale floor keeps its texture.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     fragColor = vec4(color, base.a);
 }
 )";
