@@ -14,11 +14,16 @@
 #include "engine/ui/UIPaths.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace engine {
 
@@ -50,6 +55,41 @@ Key KeyOf(SDL_Keycode k) {
     }
 }
 
+extern "C" char** environ;
+
+// A private X server for offscreen runs where the offscreen video driver has no GL.
+class XvfbServer {
+public:
+    ~XvfbServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool Start(int width, int height, std::string& error) {
+        const char* binary = "/usr/bin/Xvfb";
+        if (access(binary, X_OK) != 0) return error = "no offscreen GL and no Xvfb", false;
+        int display = 99;
+        while (display < 200 && access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0) ++display;
+        const std::string name = ":" + std::to_string(display);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const char* argv[] = {binary, name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        if (posix_spawn(&pid_, binary, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            pid_ = -1;
+            return error = "cannot start Xvfb", false;
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (access(socket.c_str(), F_OK) != 0) return error = "Xvfb did not come up", false;
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
 class WindowDriver final : public FrameDriver {
 public:
     explicit WindowDriver(const AppOptions& options) : options_(options) {}
@@ -57,6 +97,7 @@ public:
         // The GL device goes before its context.
         if (World* w = World::Current()) w->GetModule<RenderModule>().SetDevice(nullptr);
         window_.reset();
+        xvfb_.reset();
     }
 
     bool Open(std::string& error) override;
@@ -71,6 +112,7 @@ private:
 
     AppOptions options_;
     bool headless_ = false;
+    std::unique_ptr<XvfbServer> xvfb_;
     std::unique_ptr<GLWindow> window_;
     ScriptRunner script_;
     bool hasScript_ = false;
@@ -90,6 +132,12 @@ bool WindowDriver::Open(std::string& error) {
     def.vsync = !headless_;
     if (headless_ && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window_ = GLWindow::Create(def, error);
+    if (!window_ && headless_) {
+        Log::Warning("offscreen GL failed (" + error + "); trying a private Xvfb");
+        error.clear();
+        xvfb_ = std::make_unique<XvfbServer>();
+        if (xvfb_->Start(options_.width, options_.height, error)) window_ = GLWindow::Create(def, error);
+    }
     if (!window_) return false;
     std::unique_ptr<Device> device = CreateGLDevice(error);
     if (!device) return false;
