@@ -68,7 +68,7 @@ struct Palette {
 
 // Grain lines running along u, with slow waviness and fine fibres.
 Color WoodAt(float x, float y, const Color& light, const Color& dark, int rings, uint32_t seed) {
-    const float wave = Noise(x, y, 3, 2, seed) * 1.6f + Noise(x, y, 8, 4, seed + 7) * 0.35f;
+    const float wave = Noise(x, y, 3, 2, seed) * 0.8f + Noise(x, y, 8, 4, seed + 7) * 0.25f;
     const float t = y / S * static_cast<float>(rings) + wave;
     const float ring = 0.5f + 0.5f * std::sin(2.0f * kPi * t);
     const float fibre = Noise(x, y, 64, 4, seed + 3);
