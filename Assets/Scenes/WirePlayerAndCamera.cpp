@@ -84,21 +84,22 @@ float CameraGlyph(float x, float y) {
     return Mathf::Max(Mathf::Max(body, bump) * (1.0f - lensHole), lensDot);
 }
 
-// A circular arrow turning clockwise seen from above: an open ring with a head at its end.
+// A circular arrow turning clockwise seen from above: an open ring whose clockwise end carries
+// the head.
 float RotateGlyph(float x, float y) {
     const float c = kIconSize * 0.5f;
     const float ring = Cover(std::fabs(CircleDist(x, y, c, c, 30.0f)) - 5.0f);
-    // Open between 60 and 110 degrees (counted counter-clockwise from +x).
+    // Open between 60 and 110 degrees (counter-clockwise from +x); clockwise, the ring runs from
+    // its 60-degree end round to its 110-degree end.
     const float angle = std::atan2(y - c, x - c) * Mathf::Rad2Deg;
     const float open = (angle > 60.0f && angle < 110.0f) ? 0.0f : 1.0f;
-    // Head at the 60-degree end, pointing clockwise.
-    const float ex = c + 30.0f * std::cos(60.0f * Mathf::Deg2Rad), ey = c + 30.0f * std::sin(60.0f * Mathf::Deg2Rad);
-    const Vector2 along{std::sin(60.0f * Mathf::Deg2Rad), -std::cos(60.0f * Mathf::Deg2Rad)}; // clockwise tangent
-    const Vector2 across{along.y * -1.0f, along.x};
-    const Vector2 d{x - ex, y - ey};
-    const float u = -(d.x * along.x + d.y * along.y); // 0 at the tip, growing back along the ring
-    const float v = d.x * across.x + d.y * across.y;
-    const float head = (u >= -8.0f && u <= 12.0f && std::fabs(v) <= (u + 8.0f) * 0.75f) ? 1.0f : 0.0f;
+    const float endRad = 110.0f * Mathf::Deg2Rad;
+    const Vector2 end{c + 30.0f * std::cos(endRad), c + 30.0f * std::sin(endRad)};
+    const Vector2 along{std::sin(endRad), -std::cos(endRad)}; // the clockwise tangent
+    const Vector2 d{x - end.x, y - end.y};
+    const float t = d.x * along.x + d.y * along.y;            // ahead of the ring's end
+    const float s = std::fabs(d.x * along.y - d.y * along.x); // off the tangent
+    const float head = Cover(Mathf::Max(s - (14.0f - t) * 0.75f, Mathf::Max(-4.0f - t, t - 14.0f)));
     return Mathf::Max(ring * open, head);
 }
 
