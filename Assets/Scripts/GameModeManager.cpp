@@ -1,5 +1,6 @@
 #include "GameModeManager.h"
 
+#include "BotManager.h"
 #include "JoystickMover.h"
 #include "LevelManager.h"
 #include "PlayerRef.h"
@@ -56,6 +57,7 @@ float GameModeManager::TimerFraction() const {
 
 void GameModeManager::Start() {
     FindLaterCollaborators();
+    botMgr = Object::FindObjectOfType<BotManager>();
     levelMgr = Object::FindObjectOfType<LevelManager>();
     mover = Object::FindObjectOfType<JoystickMover>();
 
@@ -95,7 +97,7 @@ void GameModeManager::BeginRound(bool playerSeeker) {
     RoomShadows::DisableCasting(ControllersRoomName());
     ClearNavMeshData();
 
-    EnsureBotsSpawned();
+    if (botMgr) botMgr->EnsureSpawned();
     StopControllers();
     SetBotsActive(true);
     RestoreAllRagdolls();
@@ -188,7 +190,17 @@ Object* GameModeManager::FindInSceneByName(std::string_view name) {
 
 void GameModeManager::ClearNavMeshData() { engine::NavMesh::RemoveAllNavMeshData(); }
 
-// ---- bot controllers, bot spawner, lobby, body painter ----------------------------------------
+void GameModeManager::SetBotsActive(bool active) {
+    if (!botMgr) return;
+    for (const engine::Handle<Transform>& bot : botMgr->Bots())
+        if (bot) bot->object()->SetActive(active);
+}
+
+std::vector<std::string> GameModeManager::BotNames() const {
+    return botMgr ? botMgr->BotNames() : std::vector<std::string>{};
+}
+
+// ---- bot controllers, lobby, body painter -----------------------------------------------------
 
 void GameModeManager::FindLaterCollaborators() {}
 
@@ -205,12 +217,6 @@ std::string GameModeManager::ControllersRoomName() const { return "Room"; }
 void GameModeManager::StartHiders(const std::vector<std::string>&) {}
 
 void GameModeManager::StartSeekers(bool, const std::vector<std::string>&, const std::vector<Transform*>&) {}
-
-void GameModeManager::EnsureBotsSpawned() {}
-
-void GameModeManager::SetBotsActive(bool) {}
-
-std::vector<std::string> GameModeManager::BotNames() const { return {}; }
 
 GameModeManager::Slots GameModeManager::LobbySlots() const { return {}; }
 

@@ -18,6 +18,7 @@ class Object;
 class Transform;
 } // namespace engine
 
+class BotManager;
 class JoystickMover;
 class LevelManager;
 
@@ -87,10 +88,14 @@ private:
     void EnsureEventSystem();
     static engine::Object* FindInSceneByName(std::string_view name);
     static void ClearNavMeshData();
+    // Every spawned bot that still exists; none without a spawner.
+    void SetBotsActive(bool active);
+    // The spawned bots' names in spawn order.
+    std::vector<std::string> BotNames() const;
 
-    // The bot controllers, the bot spawner, the lobby and the body painter are reached only
-    // through the functions below. While a collaborator's class is not in the game yet, its
-    // function does what an absent component does.
+    // The bot controllers, the lobby and the body painter are reached only through the
+    // functions below. While a collaborator's class is not in the game yet, its function does
+    // what an absent component does.
     // ShowMenu runs from Start, so what it calls must cope with a collaborator that has not
     // started yet.
     void FindLaterCollaborators();
@@ -106,15 +111,12 @@ private:
     // chasePlayer, SetBots and SetTargets, then StartSeeking when the list is not empty.
     void StartSeekers(bool chasePlayer, const std::vector<std::string>& names,
                       const std::vector<engine::Transform*>& targets);
-    // BotManager: spawns once per scene load; shows or hides every spawned bot; their names.
-    void EnsureBotsSpawned();
-    void SetBotsActive(bool active);
-    std::vector<std::string> BotNames() const;
     // The lobby's counts, or the defaults without a lobby.
     Slots LobbySlots() const;
     // CloseDrawing, then ResetPaint.
     void ClosePaint();
 
+    engine::Handle<BotManager> botMgr;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;
     engine::Handle<engine::Transform> playerTf;

@@ -1,3 +1,4 @@
+#include "BotManager.h"
 #include "GameModeManager.h"
 #include "LevelManager.h"
 
@@ -229,6 +230,28 @@ TEST(RoundControl, WithoutPlayerOrDecorNothingBreaks) {
     gmm->ShowMenu();
     EXPECT_FALSE(gmm->RoundActive());
     EXPECT_TRUE(h.LogContains("[GameMode] Round start: playerSeeker=True"));
+}
+
+TEST(RoundControl, SpawnedBotsAreSplitShownAndHiddenAgain) {
+    engine::testkit::Harness h;
+    RoundScene s = Build();
+    auto* spawner = Object::Create("Bots")->AddComponent<BotManager>();
+    spawner->botPrefab = Object::CreateTemplate("BotTemplate");
+    spawner->botCount = 9;
+    h.Step();
+    s.gmm->StartMode1();
+    EXPECT_TRUE(h.LogContains("[GameMode] Round start: playerSeeker=True -> hiderBots=5, seekerBots=2 (of 9 spawned)"));
+    ASSERT_EQ(spawner->Bots().size(), 9u);
+    for (const auto& bot : spawner->Bots()) EXPECT_TRUE(bot->object()->activeSelf()) << "surplus bots too";
+
+    Object::Destroy(spawner->Bots()[3]->object());
+    s.gmm->ShowMenu();
+    for (const auto& bot : spawner->Bots())
+        if (bot) EXPECT_FALSE(bot->object()->activeSelf()) << bot->object()->name();
+
+    s.gmm->StartMode2();
+    EXPECT_EQ(spawner->Bots().size(), 9u) << "spawned once per scene load";
+    EXPECT_TRUE(h.LogContains("hiderBots=4, seekerBots=3 (of 8 spawned)"));
 }
 
 } // namespace
