@@ -1,6 +1,9 @@
 #include "Grounding.h"
 #include "PlayerFixture.h"
 
+#include "Assets/Characters/CharacterFactory.h"
+
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +85,24 @@ TEST(GroundingTest, NothingBelowWithinReachLeavesThePlayer) {
     Grounding::ToFloor(player->transform(), {});
     EXPECT_FLOAT_EQ(player->transform()->position().y, 0.0f);
     Grounding::ToFloor(nullptr, {});
+}
+
+TEST(GroundingTest, GameCharacterKneelingRestsItsKneesOnTheFloor) {
+    testkit::Harness h;
+    MakeSlab("Floor", 0.0f);
+    Object* player = CharacterFactory::CreatePlayer();
+    player->transform()->SetPosition({3, 20, 0});
+    player->GetComponent<Animator>()->SetEnabled(false);
+    // Kneel: thighs straight down, shins folded back flat.
+    for (const char* leg : {"mixamorig:LeftLeg", "mixamorig:RightLeg"})
+        player->transform()->FindDeep(leg)->SetLocalRotation(Quaternion::Euler(-90, 0, 0));
+    std::vector<Renderer*> rends;
+    for (auto* r : player->GetComponentsInChildren<SkinnedMeshRenderer>()) rends.push_back(r);
+    ASSERT_FALSE(rends.empty());
+
+    Grounding::ToFloor(player->transform(), rends);
+    EXPECT_NEAR(rends[0]->bounds().min().y, 0.0f, 1e-3f);
+    // Kneeling, the pivot sits well below its standing height of 7.
+    EXPECT_LT(player->transform()->position().y, 7.5f);
+    EXPECT_FLOAT_EQ(player->transform()->position().x, 3.0f);
 }

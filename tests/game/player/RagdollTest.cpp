@@ -1,6 +1,7 @@
 #include "Ragdoll.h"
 #include "PlayerFixture.h"
 
+#include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Characters/HumanoidRig.h"
 
 #include "engine/anim/Animator.h"
@@ -197,4 +198,31 @@ TEST(RagdollTest, RigWithoutPrefixedBonesGivesNoRagdoll) {
     EXPECT_EQ(Ragdoll::Trigger(dummy->transform(), {0, 0, 0}, {0, 0, 1}, 1, true), nullptr);
     EXPECT_EQ(Ragdoll::Trigger(nullptr, {0, 0, 0}, {0, 0, 1}, 1, true), nullptr);
     EXPECT_TRUE(dummy->GetComponent<Animator>()->enabled());
+}
+
+TEST(RagdollTest, GameCharacterGoesLimpAndStandsUpAgain) {
+    testkit::Harness h;
+    MakeSlab("Floor", 0.0f);
+    Object* player = CharacterFactory::CreatePlayer();
+    player->transform()->SetPosition({0, 7.1f, 0});
+    h.Step(2);
+    Transform* head = player->transform()->FindDeep("mixamorig:Head");
+    const Vector3 headRest = head->localPosition();
+
+    Ragdoll* rd = player->AddComponent<Ragdoll>();
+    ASSERT_TRUE(rd->Activate(head->position(), {0, 0, 1}, 1, false));
+    for (const Ragdoll::Def& d : Ragdoll::Defs)
+        EXPECT_NE(player->transform()->FindDeep(std::string(Ragdoll::Prefix) + std::string(d.bone))
+                      ->object()
+                      ->GetComponent<Rigidbody>(),
+                  nullptr)
+            << d.bone;
+    h.StepSeconds(1.0f);
+    EXPECT_LT(head->position().y, 7.0f);
+
+    rd->Deactivate();
+    ExpectVec(head->localPosition(), headRest);
+    EXPECT_TRUE(player->GetComponent<CharacterController>()->enabled());
+    h.Step(2);
+    EXPECT_TRUE(player->activeSelf());
 }
