@@ -170,6 +170,7 @@ private:
     void DrawMesh(const GLMesh& gm, int subMesh);
 
     std::string description_;
+    const uint64_t id_ = GpuResource::NextOwnerId();
     bool es_ = false;
     TrashPtr trash_;
     int frame_ = 0;
@@ -350,11 +351,11 @@ void GLDevice::EmptyTrash() {
 
 GLMesh* GLDevice::MeshOf(const Mesh& mesh) {
     auto& slot = mesh.gpu();
-    auto* gm = slot && slot->owner == this ? static_cast<GLMesh*>(slot.get()) : nullptr;
+    auto* gm = slot && slot->owner == id_ ? static_cast<GLMesh*>(slot.get()) : nullptr;
     if (!gm) {
         auto fresh = std::make_shared<GLMesh>();
         fresh->trash = trash_;
-        fresh->owner = this;
+        fresh->owner = id_;
         glGenVertexArrays(1, &fresh->vao);
         glGenBuffers(1, &fresh->vbo);
         glGenBuffers(1, &fresh->ibo);
@@ -428,12 +429,12 @@ GLuint GLDevice::TextureOf(const Texture& texture, bool forceUpload) {
     const auto* t2 = dynamic_cast<const Texture2D*>(&texture);
     if (!t2) return white_;
     auto& slot = texture.gpu();
-    auto* gt = slot && slot->owner == this ? static_cast<GLTexture*>(slot.get()) : nullptr;
+    auto* gt = slot && slot->owner == id_ ? static_cast<GLTexture*>(slot.get()) : nullptr;
     if (gt && (gt->width != t2->width() || gt->height != t2->height())) gt = nullptr;
     if (!gt) {
         auto fresh = std::make_shared<GLTexture>();
         fresh->trash = trash_;
-        fresh->owner = this;
+        fresh->owner = id_;
         fresh->width = t2->width();
         fresh->height = t2->height();
         fresh->levels = t2->mipmapCount();
@@ -551,11 +552,11 @@ void GLDevice::EnsureTarget(GLTarget& t, int width, int height, int samples, int
 
 GLTarget* GLDevice::TargetOf(RenderTexture& rt) {
     auto& slot = rt.gpu();
-    auto* gt = slot && slot->owner == this ? static_cast<GLTarget*>(slot.get()) : nullptr;
+    auto* gt = slot && slot->owner == id_ ? static_cast<GLTarget*>(slot.get()) : nullptr;
     if (!gt) {
         auto fresh = std::make_shared<GLTarget>();
         fresh->trash = trash_;
-        fresh->owner = this;
+        fresh->owner = id_;
         gt = fresh.get();
         slot = std::move(fresh);
     }

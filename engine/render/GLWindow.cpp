@@ -38,8 +38,8 @@ std::unique_ptr<GLWindow> GLWindow::Create(const GLWindowDef& def, std::string& 
         return nullptr;
     }
     std::unique_ptr<GLWindow> w(new GLWindow());
-    SDL_GLContext ctx = TryContext(w->window_, def, false);
-    std::string coreError = ctx ? "" : SDL_GetError();
+    SDL_GLContext ctx = def.forceES ? nullptr : TryContext(w->window_, def, false);
+    std::string coreError = ctx ? "" : (def.forceES ? "desktop GL skipped" : SDL_GetError());
     if (!ctx) {
         ctx = TryContext(w->window_, def, true);
         w->es_ = true;

@@ -16,6 +16,8 @@ struct GLWindowDef {
     bool resizable = true;
     // Wait for the display's refresh at each swap.
     bool vsync = true;
+    // Skip desktop GL and ask for OpenGL ES 3.0 at once, as a phone would (tests of the ES path).
+    bool forceES = false;
     std::string title = "hideseek";
 };
 

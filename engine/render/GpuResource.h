@@ -9,9 +9,15 @@ namespace engine {
 
 class GpuResource {
 public:
+    // A fresh device id.
+    static uint64_t NextOwnerId() {
+        static uint64_t next = 0;
+        return ++next;
+    }
+
     virtual ~GpuResource() = default;
-    // The device that made it: a device never uses another device's copy.
-    const void* owner = nullptr;
+    // Id of the device that made it (never reused): a device never uses another device's copy.
+    uint64_t owner = 0;
     // The resource version this copy was made from.
     uint64_t version = 0;
 };

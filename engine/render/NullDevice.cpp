@@ -115,10 +115,11 @@ private:
     void MarkCreated(RenderTexture& t) {
         if (!t.gpu()) {
             t.gpu() = std::make_shared<GpuResource>();
-            t.gpu()->owner = this;
+            t.gpu()->owner = id_;
         }
     }
 
+    const uint64_t id_ = GpuResource::NextOwnerId();
     Color32 screen_{0, 0, 0, 255};
 };
 

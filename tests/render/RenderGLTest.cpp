@@ -190,3 +190,100 @@ TEST_F(GLTest, CanvasDrawsOverTheSceneInsideItsMask) {
 }
 
 } // namespace engine::testing
+
+namespace engine::testing {
+
+// The phone's path: the same renderer on an OpenGL ES 3.0 context.
+TEST_F(GLTest, LitShadowedSceneRendersOnAnEs3Context) {
+    world_.reset();
+    GLWindowDef def;
+    def.width = def.height = kSize;
+    def.visible = false;
+    def.vsync = false;
+    def.forceES = true;
+    std::string error;
+    auto es = GLWindow::Create(def, error);
+    if (!es) {
+        window_->MakeCurrent();
+        GTEST_SKIP() << "no GLES 3.0 context: " << error;
+    }
+    ASSERT_TRUE(es->isES());
+    {
+        World world;
+        auto device = CreateGLDevice(error);
+        ASSERT_TRUE(device) << error;
+        RenderModule::Current().SetDevice(std::move(device));
+        QualitySettings::SetAntiAliasing(0);
+        MakeCamera({0, 6, -6}, Vector3::zero, Color::black);
+        Object* sun = Object::Create("Sun");
+        sun->transform()->SetEulerAngles({90, 0, 0});
+        sun->AddComponent<Light>()->shadows = LightShadows::Soft;
+        Object* ground = Primitives::CreateVisual(PrimitiveType::Cube);
+        ground->transform()->SetPosition({0, -0.05f, 0});
+        ground->transform()->SetLocalScale({20, 0.1f, 20});
+        Object* box = Primitives::CreateVisual(PrimitiveType::Cube);
+        box->transform()->SetPosition({0, 1.5f, 0});
+        world.Step(1.0f / 60.0f);
+        const Camera* cam = Camera::main();
+        const Vector3 under = cam->WorldToScreenPoint({0, 0, -0.3f});
+        const Vector3 open = cam->WorldToScreenPoint({2.5f, 0, -1.0f});
+        EXPECT_GT(Brightness(ScreenAt(static_cast<int>(open.x), static_cast<int>(open.y))),
+                  Brightness(ScreenAt(static_cast<int>(under.x), static_cast<int>(under.y))) + 120);
+        RenderModule::Current().SetDevice(nullptr);
+    }
+    es.reset();
+    window_->MakeCurrent();
+}
+
+} // namespace engine::testing
+
+namespace engine::testing {
+
+namespace {
+// Brightest pixel of the screen.
+int PeakBrightness(const std::vector<Color32>& px) {
+    int best = 0;
+    for (Color32 c : px) best = std::max(best, c.r + c.g + c.b);
+    return best;
+}
+} // namespace
+
+TEST_F(GLTest, SmoothnessAndMetallicChangeTheHighlight) {
+    // Light from behind the camera: the highlight sits in the middle of the sphere.
+    MakeCamera({0, 0, -3}, Vector3::zero);
+    Object* sun = Object::Create("Sun");
+    sun->transform()->SetEulerAngles({10, 10, 0});
+    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    Object* ball = Primitives::CreateVisual(PrimitiveType::Sphere);
+    Material& m = *ball->GetComponent<MeshRenderer>()->sharedMaterial();
+    m.SetColor({0.4f, 0.1f, 0.1f, 1});
+    struct Case {
+        float metallic, smoothness;
+    };
+    std::vector<int> peaks;
+    for (const Case& c : {Case{0, 0}, Case{0, 0.9f}, Case{1, 0.9f}}) {
+        m.SetFloat("_Metallic", c.metallic);
+        m.SetFloat("_Smoothness", c.smoothness);
+        Frame();
+        peaks.push_back(PeakBrightness(Screen()));
+    }
+    EXPECT_GT(peaks[1], peaks[0] + 100) << "a smooth surface shows a highlight";
+    EXPECT_NE(peaks[2], peaks[1]) << "metal tints and dims its highlight";
+}
+
+TEST_F(GLTest, EmissionAddsLightOnlyWithItsKeyword) {
+    MakeCamera({0, 0, -3}, Vector3::zero);
+    Object* ball = Primitives::CreateVisual(PrimitiveType::Sphere);
+    Material& m = *ball->GetComponent<MeshRenderer>()->sharedMaterial();
+    m.SetColor(Color::black);
+    m.SetColor("_EmissionColor", Color(0, 0.8f, 0, 1));
+    Frame();
+    const Color32 off = ScreenAt(kSize / 2, kSize / 2);
+    m.EnableKeyword("_EMISSION");
+    Frame();
+    const Color32 on = ScreenAt(kSize / 2, kSize / 2);
+    EXPECT_LT(off.g, 40);
+    EXPECT_GT(on.g, 180);
+}
+
+} // namespace engine::testing
