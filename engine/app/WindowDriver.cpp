@@ -169,6 +169,9 @@ void WindowDriver::UpdateScreenSize() {
         h = options_.height;
     }
     Screen::SetSize(w, h);
+    float dpi = 0.0f;
+    if (!headless_ && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_->window()), &dpi, nullptr, nullptr) == 0)
+        Screen::SetDpi(dpi);
 }
 
 Vector2 WindowDriver::ToPixels(float windowX, float windowY) const {
