@@ -4,7 +4,6 @@
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
 
-#include "engine/app/App.h"
 #include "engine/app/CreatePrimitive.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -15,7 +14,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace scenes {
@@ -26,15 +24,15 @@ using engine::Vector3;
 
 namespace {
 
-// Rooms in level order. The development flag --room N shows room N (1-based) first, so it can
-// be looked at without playing to it.
+// Rooms in level order; only the first is shown at start.
 std::vector<maps::LoadedRoom> LoadRoomsInShowOrder() {
-    std::vector<maps::LoadedRoom> rooms = maps::LoadRooms();
-    const engine::App* app = engine::App::Current();
-    const int room = app ? app->options().ExtraInt("room", 0) : 0;
-    if (room > 1 && room <= static_cast<int>(rooms.size()))
-        std::rotate(rooms.begin(), rooms.begin() + (room - 1), rooms.begin() + room);
-    for (size_t i = 0; i < rooms.size(); ++i) rooms[i].root->SetActive(i == 0);
+    std::vector<maps::LoadedRoom> rooms;
+    for (const std::string& name : RoomShowOrder()) {
+        maps::LoadedRoom room = maps::LoadRoom(name);
+        if (!room.root) continue;
+        room.root->SetActive(rooms.empty());
+        rooms.push_back(std::move(room));
+    }
     return rooms;
 }
 
@@ -69,8 +67,8 @@ void AddHomeDecoration(const maps::PoseDef& spawn) {
         engine::Color color;
     };
     const Prop props[] = {
-        {"HomeStage", engine::PrimitiveType::Cylinder, {0.f, 0.15f, 0.f}, {11.f, 0.15f, 11.f}, {1.f, 0.83f, 0.35f, 1.f}},
-        {"HomeStageRim", engine::PrimitiveType::Cylinder, {0.f, 0.05f, 0.f}, {12.5f, 0.05f, 12.5f}, {1.f, 1.f, 1.f, 1.f}},
+        {"HomeStage", engine::PrimitiveType::Cylinder, {0.f, 0.4f, 0.f}, {11.f, 0.2f, 11.f}, {1.f, 0.83f, 0.35f, 1.f}},
+        {"HomeStageRim", engine::PrimitiveType::Cylinder, {0.f, 0.3f, 0.f}, {12.5f, 0.15f, 12.5f}, {1.f, 1.f, 1.f, 1.f}},
         {"HomeBalloonRed", engine::PrimitiveType::Sphere, {-8.f, 15.f, -4.f}, {3.2f, 3.8f, 3.2f}, {0.95f, 0.3f, 0.35f, 1.f}},
         {"HomeBalloonBlue", engine::PrimitiveType::Sphere, {-10.f, 12.5f, -6.f}, {3.f, 3.6f, 3.f}, {0.35f, 0.6f, 1.f, 1.f}},
         {"HomeBalloonYellow", engine::PrimitiveType::Sphere, {8.5f, 14.f, -3.f}, {3.1f, 3.7f, 3.1f}, {1.f, 0.85f, 0.3f, 1.f}},

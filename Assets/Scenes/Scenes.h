@@ -2,7 +2,14 @@
 // The game's scenes, assembled in code: the boot scene (build index 0) and the game
 // scene "SampleScene" (build index 1).
 
+#include <string>
+#include <vector>
+
 namespace scenes {
+
+// Map names of the rooms in level order. The development flag --room N (1-based) puts room N
+// first, so it can be looked at without playing to it.
+std::vector<std::string> RoomShowOrder();
 
 // Registers both scenes with the scene manager.
 void RegisterAll();

@@ -2,6 +2,7 @@
 // (display names and spawns read from their map files), the sound player's start-up hook, and
 // the development flag --start-mode 1|2 that begins a round a moment after the scene starts.
 
+#include "Scenes.h"
 #include "Wiring.h"
 
 #include "AudioManager.h"
@@ -27,7 +28,7 @@ constexpr float kStartModeDelay = 0.5f;
 
 // A room's level entry from its map file; nothing when the file does not parse (the room
 // loader has logged why, and that room is not in the scene).
-std::optional<LevelManager::LevelDef> LevelFromMap(const char* mapName) {
+std::optional<LevelManager::LevelDef> LevelFromMap(const std::string& mapName) {
     std::optional<std::string> text = engine::Resources::LoadText(maps::MapResourcePath(mapName));
     if (!text) return std::nullopt;
     maps::MapDef map;
@@ -63,7 +64,7 @@ void WireRoundControl(engine::Scene& scene) {
     using engine::Object;
 
     auto* levels = Object::Create("LevelManager")->AddComponent<LevelManager>();
-    for (const char* mapName : maps::kRoomMaps)
+    for (const std::string& mapName : RoomShowOrder())
         if (std::optional<LevelManager::LevelDef> level = LevelFromMap(mapName)) levels->levels.push_back(*level);
 
     auto* gmm = Object::Create("GameModeManager")->AddComponent<GameModeManager>();

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -44,6 +45,11 @@ bool App::Done() const {
 }
 
 int App::Run(const std::function<void()>& setup) {
+    // A run without a window needs no sound card, and offscreen GL needs no display.
+    if (options_.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (options_.gl) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
     if (!options_.logFile.empty() && !Log::SetFile(options_.logFile)) {
         std::fprintf(stderr, "cannot write the log file %s\n", options_.logFile.c_str());
         return 2;
