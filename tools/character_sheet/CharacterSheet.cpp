@@ -60,7 +60,14 @@ int main(int argc, char** argv) {
 
     // The window (and its context) outlives the World, whose GL device frees its objects.
     std::string error;
-    auto window = GLWindow::Create({kPanelW, kPanelH, false, false, false, "character_sheet"}, error);
+    GLWindowDef def;
+    def.width = kPanelW;
+    def.height = kPanelH;
+    def.visible = false;
+    def.resizable = false;
+    def.vsync = false;
+    def.title = "character_sheet";
+    auto window = GLWindow::Create(def, error);
     if (!window) {
         Log::Error("character_sheet: no GL context: " + error);
         return 1;
