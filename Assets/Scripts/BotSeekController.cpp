@@ -1,0 +1,327 @@
+// Round control of the seekers: scene start, the round's start and stop, the clocks, the win,
+// the revive and the status interface.
+
+#include "BotSeekController.h"
+
+#include "AudioManager.h"
+#include "BotLook.h"
+#include "BotManager.h"
+#include "CameraController.h"
+#include "GameModeManager.h"
+#include "Grounding.h"
+#include "PlayerRef.h"
+#include "Ragdoll.h"
+#include "SceneUI.h"
+#include "UIFont.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using engine::Object;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+const char* const kGraceLabel = "Hide now! Seekers come in ";
+const char* const kWinText = "YOU WIN!\nThe seekers never found you.";
+
+engine::Text* BindText(Object* canvas, const char* name, const std::shared_ptr<engine::Font>& font, int size,
+                       engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 rectSize) {
+    bool created = false;
+    Object* go = SceneUI::GetOrCreate(name, canvas->transform(), &created);
+    auto* text = SceneUI::GetOrAdd<engine::Text>(go);
+    if (created) {
+        text->text.clear();
+        text->fontSize = size;
+        text->fontStyle = engine::FontStyle::Bold;
+        text->alignment = alignment;
+        text->color = engine::Color::white;
+        text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+        text->verticalOverflow = engine::VerticalWrapMode::Overflow;
+        engine::RectTransform* rt = text->rectTransform();
+        rt->SetAnchors(anchor, anchor);
+        rt->SetPivot(anchor);
+        rt->SetAnchoredPosition(position);
+        rt->SetSizeDelta(rectSize);
+    }
+    text->font = font;
+    text->raycastTarget = false;
+    return text;
+}
+
+} // namespace
+
+const int BotSeekController::SpeedHash = engine::Animator::StringToHash("Speed");
+const int BotSeekController::PoseHash = engine::Animator::StringToHash("Pose");
+
+// ---- clock formulas ----------------------------------------------------------------------
+
+int BotSeekController::ClockSeconds(State s, float graceLeft, float timeLeft) {
+    const float c = s == Grace ? graceLeft : timeLeft;
+    return engine::Mathf::CeilToInt(engine::Mathf::Max(0.0f, c));
+}
+
+float BotSeekController::ClockFraction(State s, float graceLeft, float graceTime, float timeLeft, float roundTime) {
+    const float f = s == Grace ? graceLeft / engine::Mathf::Max(0.01f, graceTime)
+                               : timeLeft / engine::Mathf::Max(0.01f, roundTime);
+    return engine::Mathf::Clamp01(f);
+}
+
+// ---- scene start -------------------------------------------------------------------------
+
+void BotSeekController::Start() {
+    font = UIFont::Default();
+    LookUpBots();
+    ComputeFloorY();
+    ResolvePlayer();
+    gmm = Object::FindObjectOfType<GameModeManager>();
+    botMgr = Object::FindObjectOfType<BotManager>();
+    camCtrl = Object::FindObjectOfType<CameraController>();
+    FindLaterCollaborators();
+    AuthorUI();
+}
+
+void BotSeekController::OnDestroy() {
+    if (navInstance.valid()) engine::NavMesh::RemoveNavMeshData(navInstance);
+}
+
+void BotSeekController::LookUpBots() {
+    bots.clear();
+    for (const std::string& name : botNames) {
+        Object* go = Object::Find(name);
+        if (!go) continue;
+        SeekBot b;
+        b.tf = go->transform();
+        b.anim = go->GetComponentInChildren<engine::Animator>(true);
+        b.smr = go->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+        b.cc = go->GetComponent<engine::CharacterController>();
+        b.ragdoll = go->GetComponent<Ragdoll>();
+        b.originPos = go->transform()->position();
+        b.originRot = go->transform()->rotation();
+        const engine::SkinnedMeshRenderer* smr = b.smr.get();
+        if (smr && smr->sharedMaterial()) b.originColor = smr->sharedMaterial()->GetColor("_BaseColor");
+        bots.push_back(std::move(b));
+    }
+}
+
+void BotSeekController::ResolvePlayer() {
+    Object* player = PlayerRef::Resolve(playerName);
+    if (!player) return;
+    playerTf = player->transform();
+    playerRends.clear();
+    for (engine::Renderer* r : player->GetComponentsInChildren<engine::Renderer>(false)) playerRends.emplace_back(r);
+}
+
+// ---- round control -----------------------------------------------------------------------
+
+void BotSeekController::SetBots(const std::vector<std::string>& names) {
+    botNames = names;
+    LookUpBots();
+    ComputeFloorY();
+}
+
+void BotSeekController::SetTargets(const std::vector<Transform*>& ts) {
+    targets.clear();
+    for (Transform* t : ts)
+        if (t) targets.emplace_back(t);
+}
+
+void BotSeekController::StartSeeking() {
+    if (!playerTf) ResolvePlayer();
+    EnsureColliders();
+    if (chasePlayer) ScalePlayerForMode2();
+    EnsureNavMesh();
+    ComputeFloorY();
+    ResetBots();
+    BuildSearchPoints();
+
+    checkedAt.assign(searchPoints.size(), -9999.0f);
+    claimed.assign(searchPoints.size(), false);
+
+    graceLeft = graceTime;
+    timeLeft = chasePlayer ? roundTime : seekerHuntTime;
+    state = Grace;
+
+    SetStatusVisible(chasePlayer);
+    SetResultText("");
+    if (chasePlayer) {
+        AudioManager::ResetCountdown();
+        AudioManager::PhaseStart();
+    }
+}
+
+void BotSeekController::StopMode() {
+    state = Idle;
+    RestorePlayerRagdoll();
+    ResetBots();
+    RestorePlayer();
+    SetStatusVisible(false);
+    if (Object* btn = startBtnGO.get(); btn && btn->activeSelf()) btn->SetActive(false);
+    SetResultText("");
+}
+
+void BotSeekController::SkipGrace() {
+    RequestInterstitial();
+    if (state == Grace && chasePlayer) graceLeft = 0.0f;
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+void BotSeekController::Update() {
+    UpdateStartButton();
+    if (state == Idle || state == Over || !playerTf) return;
+
+    const float dt = engine::Time::deltaTime();
+    playerBounds = PlayerBounds();
+
+    if (state == Grace) {
+        if (chasePlayer) {
+            graceLeft -= dt;
+            const int s = engine::Mathf::CeilToInt(engine::Mathf::Max(0.0f, graceLeft));
+            if (statusText && s != _lastGraceSec) {
+                SetStatusText(kGraceLabel + std::to_string(s) + "s");
+                _lastGraceSec = s;
+            }
+            if (graceLeft > 0.0f) return;
+        } else if (gmm && gmm->SeekerHideCountdown()) {
+            return;
+        }
+        state = Searching;
+        SetStatusText("");
+        if (chasePlayer) AudioManager::PhaseSeek();
+        return;
+    }
+
+    timeLeft -= dt;
+    _searchHeat = SearchHeat();
+    if (chasePlayer) AudioManager::Countdown(timeLeft);
+    PollPlayerColor(dt);
+
+    for (SeekBot& b : bots) {
+        if (b.activateTimer > 0.0f) {
+            b.activateTimer -= dt;
+            SetSpeed(b, 0.0f);
+        } else {
+            if (b.fireTimer > 0.0f) b.fireTimer -= dt;
+            StepBot(b, dt);
+            Detect(b, dt);
+            UpdateLookTarget(b, dt);
+        }
+        if (state == Over) return;
+    }
+    if (timeLeft <= 0.0f) Win();
+}
+
+void BotSeekController::Win() {
+    state = Over;
+    StopAllBots();
+    SetStatusText("");
+    if (chasePlayer && ShowVictoryPopup(engine::Mathf::RoundToInt(roundTime))) {
+        SetStatusVisible(false);
+        return;
+    }
+    SetResultText(kWinText);
+}
+
+void BotSeekController::StopAllBots() {
+    for (SeekBot& b : bots) {
+        SetSpeed(b, 0.0f);
+        if (BotLook* look = b.look.get()) look->LookForward();
+    }
+}
+
+// ---- the caught popup's choices ----------------------------------------------------------
+
+void BotSeekController::RevivePlayer() {
+    ShowRewarded([self = engine::Handle<BotSeekController>(this)] {
+        if (BotSeekController* c = self.get()) c->ReviveGranted();
+    });
+}
+
+void BotSeekController::ReviveGranted() {
+    HideResultPopups();
+    RestorePlayerRagdoll();
+    if (!DropPlayerToGround() && playerTf) {
+        std::vector<engine::Renderer*> rends;
+        for (const auto& r : playerRends)
+            if (r) rends.push_back(r.get());
+        Grounding::ToFloor(playerTf.get(), rends);
+    }
+    ResetBots();
+    _lastGraceSec = -1;
+    state = Grace;
+    timeLeft = roundTime;
+    graceLeft = graceTime;
+    if (chasePlayer) SetStatusVisible(true);
+    SetResultText("");
+    engine::Log::Info("[BotSeek] Player revived — hide again!");
+}
+
+void BotSeekController::ShowDefeatFromCaught() { ShowDefeatPopup(_caughtTimeLeft); }
+
+// ---- start button ------------------------------------------------------------------------
+
+void BotSeekController::UpdateStartButton() {
+    if (!startBtnResolved) {
+        startBtnResolved = true;
+        if (!startButtonName.empty()) {
+            Object* btn = Object::Find(startButtonName);
+            startBtnGO = btn ? btn : Object::FindIncludingInactive(startButtonName);
+        }
+    }
+    Object* btn = startBtnGO.get();
+    if (!btn) return;
+    const bool want = chasePlayer && state == Grace;
+    if (btn->activeSelf() != want) btn->SetActive(want);
+}
+
+// ---- status interface --------------------------------------------------------------------
+
+void BotSeekController::AuthorUI() {
+    if (!font) font = UIFont::Default();
+    bool created = false;
+    Object* canvasGo = SceneUI::GetOrCreateCanvas("SeekStatusCanvas", &created);
+    if (created) {
+        auto* canvas = SceneUI::GetOrAdd<engine::Canvas>(canvasGo);
+        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+        canvas->sortingOrder = 11;
+        auto* scaler = SceneUI::GetOrAdd<engine::CanvasScaler>(canvasGo);
+        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {1080.0f, 1920.0f};
+        scaler->matchWidthOrHeight = 1.0f;
+    }
+    SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
+    statusCanvas = canvasGo;
+    statusText = BindText(canvasGo, "SeekStatus", font, 40, engine::TextAnchor::UpperCenter, {0.5f, 1.0f},
+                          {0.0f, -150.0f}, {980.0f, 60.0f});
+    resultText = BindText(canvasGo, "SeekResult", font, 72, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f},
+                          {0.0f, 120.0f}, {1000.0f, 320.0f});
+    SetStatusVisible(false);
+}
+
+void BotSeekController::SetStatusVisible(bool visible) {
+    if (Object* canvas = statusCanvas.get()) canvas->SetActive(visible);
+}
+
+void BotSeekController::SetStatusText(const std::string& text) {
+    if (engine::Text* t = statusText.get()) t->text = text;
+}
+
+void BotSeekController::SetResultText(const std::string& text) {
+    if (engine::Text* t = resultText.get()) t->text = text;
+}

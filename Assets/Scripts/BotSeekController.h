@@ -1,0 +1,397 @@
+#pragma once
+// BotSeekController: the seeker bots of both modes and, while the player hides, the referee of
+// the round. Round control hands it the room, the mode, the seeker bots and the hider bots;
+// StartSeeking prepares the room (colliders, ramps, navigation mesh, search points) and runs a
+// grace period, then the seekers patrol the room's search points until the clock runs out.
+//
+// Frame order: the clock and the search heat, the poll of the painted body's colour, then for
+// each seeker in list order its movement, its detection and its look target.
+//
+// Lengths are world units, times seconds, angles degrees. Distances called flat ignore height.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class CharacterController;
+class Font;
+class Object;
+class Renderer;
+class SkinnedMeshRenderer;
+class Text;
+class Transform;
+} // namespace engine
+
+class BotLook;
+class BotManager;
+class CameraController;
+class GameModeManager;
+class Ragdoll;
+
+class BotSeekController : public engine::Behaviour {
+public:
+    enum State : int { Idle = 0, Grace = 1, Searching = 2, Over = 3 };
+
+    // One seeker bot of the round. A bot has no mode of its own: what it does in a frame follows
+    // from these flags and timers (waiting, investigating, sniff-holding, chasing, patrolling).
+    struct SeekBot {
+        engine::Handle<engine::Transform> tf;
+        // First animator and skinned renderer in the bot's tree, inactive ones included; the
+        // renderer's bounds centre is the bot's eye.
+        engine::Handle<engine::Animator> anim;
+        engine::Handle<engine::SkinnedMeshRenderer> smr;
+        engine::Handle<engine::CharacterController> cc;
+        engine::Handle<Ragdoll> ragdoll;
+        // The spawn: where the bot stood when it was looked up.
+        engine::Vector3 originPos;
+        engine::Quaternion originRot;
+        engine::Color originColor = engine::Color::white;
+
+        // Current navigation path (empty: none) and the corner being walked to.
+        std::vector<engine::Vector3> corners;
+        int ci = 0;
+        // Claimed search point, -1 for none.
+        int targetIdx = -1;
+        float repathTimer = 0.0f;
+        float scanTimer = 0.0f;
+        // Accumulated sight; time since the target was last detected.
+        float sightTimer = 0.0f;
+        float lostTimer = 0.0f;
+        // Unsticking: time pressed against something, a running sidestep and its side (+1 right).
+        float stuckTimer = 0.0f;
+        float sidestepTimer = 0.0f;
+        int sidestepDir = 0;
+        // Give-up rules for a search point: time without getting 0.5 closer, the closest flat
+        // distance so far, time spent on the point and the time allowed.
+        float noProgressTimer = 0.0f;
+        float bestDist = std::numeric_limits<float>::max();
+        float targetTimer = 0.0f;
+        float targetBudget = 8.0f;
+        // The 1.4-second headway check.
+        engine::Vector3 progressAnchor;
+        float progressTimer = 0.0f;
+        // The escape-to-spawn check.
+        engine::Vector3 idleAnchor;
+        float idleTimer = 0.0f;
+        // The player's camouflage as this bot sees it, 0..1, and its refresh timer.
+        float camo01 = 0.0f;
+        float camoTimer = 0.0f;
+        // Searching time left before the bot's first step.
+        float activateTimer = 0.0f;
+        // Shot cool-down and the bot's copy of the gun.
+        float fireTimer = 0.0f;
+        engine::Handle<engine::Transform> gunTf;
+        // Vertical speed under gravity, units/s.
+        float vy = 0.0f;
+        // Chase.
+        bool alerted = false;
+        engine::Vector3 lastSeen;
+        engine::Vector3 seenVel;
+        bool seenHasVel = false;
+        float backupTimer = 0.0f;
+        // Investigation of a suspicious point.
+        bool investigating = false;
+        float investigateTimer = 0.0f;
+        engine::Vector3 investigatePoint;
+        // Close-range sensing.
+        float sniff01 = 0.0f;
+        bool sniffHold = false;
+        float sniffHoldTimer = 0.0f;
+        float sniffSuppressTimer = 0.0f;
+        float sniffPathTimer = 0.0f;
+        bool sniffReachable = false;
+        // Head and arm aiming.
+        engine::Handle<BotLook> look;
+        // Looking around in place, and the idle look point.
+        float glanceTimer = 0.0f;
+        float glanceTargetYaw = 0.0f;
+        float poiTimer = 0.0f;
+        engine::Vector3 poiPoint;
+    };
+
+    // ---- round control ----
+    // The room's root object (colliders, navigation mesh, search points); round control writes
+    // the selected level's room each round.
+    std::string roomRootName = "Room";
+    // The player's name when no active player is registered.
+    std::string playerName = "Player";
+    // The seeker bots' object names; the bot spawner writes its names once, SetBots each round.
+    std::vector<std::string> botNames{"Bot1", "Bot2", "Bot3", "Bot4"};
+    // PLAY NOW only: the button the hider taps to END the hide countdown early so the seekers
+    // start hunting immediately. Shown only while you (the hider) are in the grace/paint window.
+    std::string startButtonName = "Button Start";
+    // PLAY NOW (you hide): seconds you get to hide before the seeker bots start hunting you. NOT
+    // used in Seeker mode — there the seeker bots wait exactly as long as the opening hide
+    // countdown and start hunting together with you.
+    float graceTime = 8.0f;
+    // PLAY NOW (you hide): seconds you must survive (unseen) once the seekers start hunting, to win.
+    float roundTime = 45.0f;
+    // SEEKER MODE (you hunt): seconds the ally seeker-bots keep hunting the hiders once searching
+    // begins. Separate from roundTime — set it to match the player's hunt time
+    // (BotHideController.seekTime) so the bots don't stop early.
+    float seekerHuntTime = 60.0f;
+    // When false (Mode 1 ally seekers), the bots roam/search but never lock onto the player.
+    bool chasePlayer = true;
+
+    // ---- room set-up ----
+    // Player is scaled to this while Mode 2 is active (smaller = easier to hide). Feet are
+    // auto-anchored to the floor so the character doesn't float. 1 = no scaling.
+    float playerScaleInMode2 = 0.5f;
+    // Spacing (world units) of the auto search-point grid sampled straight from the baked
+    // NavMesh floor. This supplements the furniture-based points so seekers roam ANY map — incl.
+    // big maps like the warehouse Room2 whose props are far larger than the furniture-size
+    // heuristic (which there yields ~1 point). Smaller = denser coverage.
+    float searchGridCell = 28.0f;
+
+    // ---- patrol and locomotion ----
+    float walkSpeed = 9.0f;
+    // A path corner is reached within this flat distance; a search point within twice this.
+    float arriveDistance = 2.5f;
+    float repathInterval = 1.0f;
+    // Time a bot stands and glances around at a reached search point.
+    float scanTime = 1.4f;
+    // SEEKER ANTI-FREEZE: if a searching bot hasn't ACTUALLY moved for this many seconds (e.g. it
+    // wandered somewhere from which no search point is reachable and just cycles them), it's
+    // popped back to its spawn so it can never stay frozen mid-round. 0 = disable.
+    float stuckEscapeTime = 4.0f;
+    // SEEKER PATROL: seconds a checked search spot stays 'done' before it re-opens for patrol.
+    // Seekers continuously re-sweep — heading back toward the start and re-checking OLD spots on
+    // a rolling basis — so no spot stays safe forever once a bot has passed it. Larger = old
+    // spots stay safe longer between visits.
+    float recheckTime = 25.0f;
+    // Downward gravity applied to seeker bots while searching. The CharacterController has no
+    // gravity of its own, so without this a bot that rode UP a ramp/step (CC climbs slopes on a
+    // horizontal move) would float over lower ground forever. World is large -> needs to be
+    // strong (matches the player's JoystickMover gravity).
+    float botGravity = 70.0f;
+    // Bots steer away from each other within this distance so two of them don't clump / stick
+    // together.
+    float botAvoidRadius = 9.0f;
+    // How hard the bot-vs-bot separation steering pushes (0 = off).
+    float botAvoidStrength = 1.3f;
+    // PLAY NOW: when ON, the longer a round runs WITHOUT finding the player, the more often a
+    // seeker aims its NEXT search spot right where you actually are, so the pack physically
+    // closes in on your area instead of maybe never wandering over. It only brings them TO your
+    // area — whether they then SEE you is UNCHANGED (camo / hiding position / proximity-sense
+    // still decide the catch).
+    bool homeInWhenLost = true;
+    // Once homing is active (past homeInStartFraction of the hunt), the chance (0..1) that a
+    // bot's NEXT search target is a spot near the player instead of a normal patrol point. ~0.8 =
+    // most picks head toward you, the rest keep patrolling (so it isn't a robotic beeline).
+    // Applied per target-pick, so a bot reliably reaches your area over a few picks.
+    float homeInChance = 0.8f;
+    // Fraction of the hunt (0..1) that must elapse before homing turns on. 0.667 = only in the
+    // LAST THIRD of the round do the bots start heading to your area; before that it's a fair
+    // blind search. From this mark to the end, each search-target pick has homeInChance to head
+    // toward you. Lower = bots start converging earlier.
+    float homeInStartFraction = 0.667f;
+
+    // ---- detection ----
+    // When on, a player whose paint matches the surface behind them is seen from a SHORTER range.
+    bool camoAffectsVision = true;
+    // Seconds between per-bot background colour re-samples (perf throttle).
+    float camoRefresh = 0.3f;
+    // Seconds between recomputing the player's average body colour (perf throttle).
+    float playerColorRefresh = 0.75f;
+    // When ON, the longer a round runs WITHOUT finding the target, the better the seekers get —
+    // camo protects less, vision/sense reach grows, and close sensing speeds up — so a
+    // well-hidden player is EVENTUALLY found instead of hiding forever. Early game plays normally
+    // (full camo/hiding advantage).
+    bool searchEscalation = true;
+    // Seconds of SEARCHING after which escalation reaches FULL strength (the 'heat' ramps 0->1
+    // over this time). Keep below the round length so the final stretch is max-intensity. Larger
+    // = the player stays safe longer.
+    float escalationFullTime = 90.0f;
+
+    // ---- chase and investigation ----
+    // SEEKER SUSPICION: after losing a target, seconds a bot spends walking to the last spot it
+    // saw them and looking around before giving up and resuming its blind sweep. Makes bots read
+    // as actually searching instead of forgetting instantly. Difficulty-neutral — it only runs
+    // AFTER you've broken line of sight.
+    float investigateTime = 5.0f;
+
+    // Replaces botNames (a missing list counts as empty), looks the bots up, then the floor height.
+    void SetBots(const std::vector<std::string>& names);
+    // The hider bots the seekers may hunt; missing transforms are left out.
+    void SetTargets(const std::vector<engine::Transform*>& ts);
+    // Prepares the room and starts the grace period.
+    void StartSeeking();
+    // Ends whatever runs: bots back on their spawns, the player's size restored, the interface hidden.
+    void StopMode();
+    // Ends the grace period of a hide round early (the start button). Always asks for an interstitial.
+    void SkipGrace();
+    // Puts every seeker bot back on its spawn and clears its round state.
+    void ResetBots();
+    // Builds or binds the status interface and hides it.
+    void AuthorUI();
+    // The caught popup's two choices: a rewarded revive, or giving up.
+    void RevivePlayer();
+    void ShowDefeatFromCaught();
+
+    bool Active() const { return state == Grace || state == Searching; }
+    int TimerSeconds() const { return ClockSeconds(state, graceLeft, timeLeft); }
+    float TimerFraction() const { return ClockFraction(state, graceLeft, graceTime, timeLeft, roundTime); }
+    int BotCount() const { return static_cast<int>(bots.size()); }
+    int FugitivesLeft() const { return state == Over ? 0 : 1; }
+    int HuntersLeft() const { return static_cast<int>(bots.size()); }
+
+    // The clock read-outs: whole seconds left (rounded up) of the grace period in Grace, of the
+    // round clock otherwise; the fraction left, 0..1 (the round clock measured against roundTime).
+    static int ClockSeconds(State s, float graceLeft, float timeLeft);
+    static float ClockFraction(State s, float graceLeft, float graceTime, float timeLeft, float roundTime);
+    // Seconds a bot may spend walking to a search point `distance` away.
+    static float TargetBudget(float distance, float walkSpeed);
+    // Cell of a point in the search-point grid (height ignored).
+    static int64_t GridKey(const engine::Vector3& point, float cell);
+    static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend struct BotSeekAccess;
+
+    // Animator parameters of the character contract.
+    static const int SpeedHash;
+    static const int PoseHash;
+
+    // ---- round control (BotSeekController.cpp) ----
+    void LookUpBots();
+    void ResolvePlayer();
+    void UpdateStartButton();
+    void SetStatusVisible(bool visible);
+    void SetStatusText(const std::string& text);
+    void SetResultText(const std::string& text);
+    void Win();
+    void StopAllBots();
+    // After a granted revive: a new grace period and a full round clock.
+    void ReviveGranted();
+
+    // ---- room set-up (BotSeekControllerRoom.cpp) ----
+    void EnsureColliders();
+    void ScalePlayerForMode2();
+    void RestorePlayer();
+    void EnsureNavMesh();
+    void ComputeFloorY();
+    void BuildSearchPoints();
+    void AddFloorGridPoints();
+    // Ends the catch sequence: the player is unfrozen and the camera leaves the spot view.
+    void ClearSpot();
+    void RestorePlayerRagdoll();
+    // A point of the navigation mesh within `radius` of (x, floorY, z) no higher than floorY + rise.
+    bool SampleFloor(const engine::Vector3& at, float radius, float rise, engine::Vector3& out) const;
+
+    // ---- patrol and locomotion (BotSeekControllerPatrol.cpp) ----
+    void StepBot(SeekBot& b, float dt);
+    int PickSearchIndex(SeekBot& b);
+    int NearestFree(const SeekBot& b, bool respectChecked) const;
+    int OldestFree(const SeekBot& b) const;
+    int NearestSearchPointTo(const engine::Vector3& pos) const;
+    void MarkChecked(int idx);
+    void ReleaseClaim(int idx);
+    // Corners of a path over the navigation mesh (ends snapped within 18); empty for none.
+    std::vector<engine::Vector3> ComputePath(const engine::Vector3& from, const engine::Vector3& to) const;
+    bool PathReaches(const engine::Vector3& from, const engine::Vector3& to) const;
+    engine::Vector3 SeparationFrom(const SeekBot& b) const;
+    void LookAroundInPlace(SeekBot& b, float dt);
+    void AbandonPursuit(SeekBot& b);
+    void EscapeIdle(SeekBot& b);
+    bool FindMainNavmeshNear(const engine::Vector3& pos, const engine::Vector3& mainRef,
+                             engine::Vector3& result) const;
+    void UpdateLookTarget(SeekBot& b, float dt);
+    engine::Vector3 PickPOI(const SeekBot& b) const;
+    // Moves by `motion` through the character controller when it is on, else the transform.
+    static void MoveBot(SeekBot& b, const engine::Vector3& motion);
+    // Moves the bot to (x, its height, z) with its controller switched off.
+    static void PlaceFlat(SeekBot& b, const engine::Vector3& xz);
+    static void SetSpeed(SeekBot& b, float speed);
+    static void ForgetPath(SeekBot& b);
+
+    // ---- chase and investigation (BotSeekControllerChase.cpp) ----
+    void BeginInvestigate(SeekBot& b, const engine::Vector3& point);
+    void StepInvestigate(SeekBot& b, float dt);
+    void EndInvestigate(SeekBot& b);
+
+    // ---- detection (BotSeekControllerDetect.cpp) ----
+    void Detect(SeekBot& b, float dt);
+    engine::Bounds PlayerBounds() const;
+    float SearchHeat() const;
+    void PollPlayerColor(float dt);
+
+    // ---- later collaborators (BotSeekControllerLinks.cpp) ----
+    // The body painter, the result popups, wall climbing and the ad services arrive with later
+    // parts of the game and are reached only through these. Until a class exists, its function
+    // does what an absent component does.
+    void FindLaterCollaborators();
+    // The body painter's average colour; false without an answer.
+    bool TryGetAverageBodyColor(engine::Color& out);
+    // Victory popup (rank, seconds survived, found); false without result popups.
+    bool ShowVictoryPopup(int secondsSurvived);
+    // Defeat popup after giving up; nothing without result popups.
+    void ShowDefeatPopup(int secondsLeft);
+    void HideResultPopups();
+    // Wall climbing's DropToGround; false without a wall climber.
+    bool DropPlayerToGround();
+    // The root manager's interstitial request; nothing without the root manager.
+    void RequestInterstitial();
+    // The ad facade's rewarded ad: false when none is ready (or there is no facade); otherwise
+    // shows it and runs `onSuccess` once the reward is earned.
+    bool ShowRewarded(std::function<void()> onSuccess);
+
+    // ---- round state ----
+    State state = Idle;
+    float graceLeft = 0.0f;
+    float timeLeft = 0.0f;
+    float _searchHeat = 0.0f;
+    int _lastGraceSec = -1;
+    std::vector<SeekBot> bots;
+    std::vector<engine::Handle<engine::Transform>> targets;
+
+    // Patrol points (furniture first, then the floor grid) with the game time each was last
+    // checked (-9999: never) and whether a bot has claimed it.
+    std::vector<engine::Vector3> searchPoints;
+    std::vector<float> checkedAt;
+    std::vector<bool> claimed;
+    float floorY = 0.0f;
+
+    engine::Handle<engine::Transform> playerTf;
+    std::vector<engine::Handle<engine::Renderer>> playerRends;
+    engine::Bounds playerBounds;
+    engine::Color playerAvgColor{0.5f, 0.5f, 0.5f, 1.0f};
+    float playerColorTimer = 0.0f;
+    engine::Handle<Ragdoll> playerRagdoll;
+    // Whole seconds of the round clock that were left at the catch.
+    int _caughtTimeLeft = 0;
+    engine::Vector3 _playerOrigScale = engine::Vector3::one;
+    bool _playerScaled = false;
+
+    engine::Handle<GameModeManager> gmm;
+    engine::Handle<BotManager> botMgr;
+    engine::Handle<CameraController> camCtrl;
+
+    engine::Handle<engine::Object> startBtnGO;
+    bool startBtnResolved = false;
+    engine::Handle<engine::Object> statusCanvas;
+    engine::Handle<engine::Text> statusText;
+    engine::Handle<engine::Text> resultText;
+    std::shared_ptr<engine::Font> font;
+
+    // The baked navigation mesh of the round (owned; removed when the controller goes).
+    engine::NavMeshData navData;
+    engine::NavMeshDataInstance navInstance;
+};

@@ -1,0 +1,518 @@
+// Patrol and locomotion of the seekers: the walker with its unsticking layers, search-point
+// choice, paths, separation, looking around and the look target.
+
+#include "BotSeekController.h"
+
+#include "BotLook.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
+
+#include <cmath>
+
+using engine::Quaternion;
+using engine::Random;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kMaxGravityStep = 0.05f;
+constexpr float kGroundedVy = -2.0f;
+constexpr float kPathSnapRadius = 18.0f;
+constexpr float kNoProgressLimit = 2.5f;
+constexpr float kProgressStep = 0.5f;
+constexpr float kHeadwayPeriod = 1.4f;
+constexpr float kMinHeadway = 4.0f;
+constexpr float kStuckMoveShare = 0.35f;
+constexpr float kSidestepAfter = 0.3f;
+constexpr float kSidestepTime = 0.5f;
+constexpr float kSidestepForward = 0.35f;
+constexpr float kSnapAfter = 1.5f;
+constexpr float kStuckSnapRadius = 12.0f;
+constexpr float kStuckDecay = 1.5f;
+constexpr float kTurnBack = 8.0f;
+constexpr float kTurnBackSnapRadius = 14.0f;
+constexpr float kIdleDistance = 2.0f;
+constexpr float kEscapeSnapRadius = 14.0f;
+constexpr float kOnFloorRise = 3.0f;
+constexpr float kTurnRate = 10.0f;
+constexpr float kGlanceRate = 150.0f;
+
+Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
+
+// The bot's facing, flat and normalised; world forward when it looks straight up or down.
+Vector3 FlatFacing(const Transform* tf) {
+    const Vector3 f = Flat(tf->forward());
+    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
+}
+
+void TurnToward(Transform* tf, const Vector3& dir, float t) {
+    const Vector3 flat = Flat(dir);
+    if (flat.sqrMagnitude() <= 0.001f) return;
+    tf->SetRotation(Quaternion::Slerp(tf->rotation(), Quaternion::LookRotation(flat), t));
+}
+
+} // namespace
+
+float BotSeekController::HorizDist(const Vector3& a, const Vector3& c) {
+    const float dx = a.x - c.x, dz = a.z - c.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float BotSeekController::TargetBudget(float distance, float walkSpeed) {
+    return engine::Mathf::Clamp(distance / engine::Mathf::Max(1.0f, walkSpeed) * 2.2f + 2.5f, 4.0f, 12.0f);
+}
+
+// ---- small movers ------------------------------------------------------------------------
+
+void BotSeekController::SetSpeed(SeekBot& b, float speed) {
+    if (engine::Animator* anim = b.anim.get()) anim->SetFloat(SpeedHash, speed);
+}
+
+void BotSeekController::ForgetPath(SeekBot& b) {
+    b.corners.clear();
+    b.ci = 0;
+}
+
+void BotSeekController::MoveBot(SeekBot& b, const Vector3& motion) {
+    engine::CharacterController* cc = b.cc.get();
+    if (cc && cc->enabled()) cc->Move(motion);
+    else if (Transform* tf = b.tf.get()) tf->SetPosition(tf->position() + motion);
+}
+
+void BotSeekController::PlaceFlat(SeekBot& b, const Vector3& xz) {
+    Transform* tf = b.tf.get();
+    if (!tf) return;
+    engine::CharacterController* cc = b.cc.get();
+    if (cc) cc->SetEnabled(false);
+    tf->SetPosition(Vector3(xz.x, tf->position().y, xz.z));
+    if (cc) cc->SetEnabled(true);
+}
+
+// ---- the walker --------------------------------------------------------------------------
+
+void BotSeekController::StepBot(SeekBot& b, float dt) {
+    Transform* tf = b.tf.get();
+    if (!tf) return;
+
+    // The controller has no gravity of its own.
+    if (engine::CharacterController* cc = b.cc.get(); cc && cc->enabled()) {
+        const float t = engine::Mathf::Min(dt, kMaxGravityStep);
+        if (cc->isGrounded() && b.vy < 0.0f) b.vy = kGroundedVy;
+        else b.vy -= t * botGravity;
+        if (engine::Mathf::Abs(b.vy) > 0.001f) cc->Move(Vector3(0.0f, b.vy * t, 0.0f));
+    }
+
+    if (b.investigating) {
+        b.idleAnchor = tf->position();
+        b.idleTimer = 0.0f;
+        StepInvestigate(b, dt);
+        return;
+    }
+    if (b.sniffHold) {
+        SetSpeed(b, 0.0f);
+        LookAroundInPlace(b, dt);
+        b.idleAnchor = tf->position();
+        b.idleTimer = 0.0f;
+        return;
+    }
+
+    if (stuckEscapeTime > 0.0f) {
+        if (HorizDist(tf->position(), b.idleAnchor) > kIdleDistance) {
+            b.idleAnchor = tf->position();
+            b.idleTimer = 0.0f;
+        } else {
+            b.idleTimer += dt;
+            if (b.idleTimer >= stuckEscapeTime) {
+                EscapeIdle(b);
+                return;
+            }
+        }
+    }
+
+    // Destination: the last sighting while chasing, else the claimed search point.
+    Vector3 dest = b.lastSeen;
+    const bool patrolling = !b.alerted;
+    if (patrolling) {
+        if (b.targetIdx < 0) {
+            b.targetIdx = PickSearchIndex(b);
+            ForgetPath(b);
+            b.targetTimer = b.progressTimer = 0.0f;
+            b.noProgressTimer = 0.0f;
+            b.bestDist = std::numeric_limits<float>::max();
+            b.progressAnchor = tf->position();
+            if (b.targetIdx < 0) {
+                SetSpeed(b, 0.0f);
+                return;
+            }
+            const float d = Vector3::Distance(tf->position(), searchPoints[static_cast<size_t>(b.targetIdx)]);
+            b.targetBudget = TargetBudget(d, walkSpeed);
+        }
+        dest = searchPoints[static_cast<size_t>(b.targetIdx)];
+        if (HorizDist(tf->position(), dest) <= 2.0f * arriveDistance) {
+            SetSpeed(b, 0.0f);
+            b.scanTimer += dt;
+            LookAroundInPlace(b, dt);
+            if (b.scanTimer >= scanTime) {
+                b.scanTimer = 0.0f;
+                MarkChecked(b.targetIdx);
+                b.targetIdx = -1;
+            }
+            return;
+        }
+    }
+
+    // Drops the claimed point as checked and stands still for this frame.
+    auto giveUpPoint = [&] {
+        SetSpeed(b, 0.0f);
+        if (!patrolling) return;
+        MarkChecked(b.targetIdx);
+        b.targetIdx = -1;
+    };
+
+    b.repathTimer -= dt;
+    const bool pastEnd = b.ci >= static_cast<int>(b.corners.size());
+    if (b.corners.empty() || pastEnd || b.repathTimer <= 0.0f) {
+        b.corners = ComputePath(tf->position(), dest);
+        b.ci = 0;
+        b.repathTimer = repathInterval;
+        if (patrolling && !b.corners.empty() && HorizDist(b.corners.back(), dest) > 2.0f * arriveDistance) {
+            ForgetPath(b);
+            giveUpPoint();
+            return;
+        }
+    }
+    if (b.corners.empty()) {
+        giveUpPoint();
+        return;
+    }
+    if (b.ci >= static_cast<int>(b.corners.size())) {
+        ForgetPath(b);
+        giveUpPoint();
+        return;
+    }
+
+    const Vector3 corner = b.corners[static_cast<size_t>(b.ci)];
+    const Vector3 pos = tf->position();
+    const float cornerDist = HorizDist(pos, corner);
+    if (cornerDist <= arriveDistance) {
+        ++b.ci;
+        return;
+    }
+
+    Vector3 d = Flat(corner - pos) / engine::Mathf::Max(cornerDist, 0.001f);
+    const Vector3 sep = SeparationFrom(b);
+    if (sep.sqrMagnitude() > 0.0f) d = (d + sep * botAvoidStrength).normalized();
+    if (b.sidestepTimer > 0.0f) {
+        b.sidestepTimer -= dt;
+        const Vector3 side = Vector3(d.z, 0.0f, -d.x) * static_cast<float>(b.sidestepDir);
+        d = (d * kSidestepForward + side).normalized();
+    }
+
+    MoveBot(b, d * walkSpeed * dt);
+    SetSpeed(b, 1.0f);
+    const float moved = HorizDist(tf->position(), pos);
+
+    b.progressTimer += dt;
+    if (b.progressTimer >= kHeadwayPeriod) {
+        const float headway = HorizDist(tf->position(), b.progressAnchor);
+        b.progressTimer = 0.0f;
+        b.progressAnchor = tf->position();
+        if (headway < kMinHeadway) {
+            AbandonPursuit(b);
+            return;
+        }
+    }
+
+    if (moved < walkSpeed * dt * kStuckMoveShare) {
+        b.stuckTimer += dt;
+        if (b.stuckTimer > kSidestepAfter && b.sidestepTimer <= 0.0f) {
+            b.sidestepTimer = kSidestepTime;
+            ForgetPath(b);
+            b.sidestepDir = Random::value() < 0.5f ? 1 : -1;
+            b.repathTimer = 0.0f;
+        }
+        if (b.stuckTimer > kSnapAfter) {
+            Vector3 p;
+            if (b.cc && SampleFloor(tf->position(), kStuckSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
+            if (patrolling) {
+                MarkChecked(b.targetIdx);
+                b.targetIdx = -1;
+            }
+            b.stuckTimer = b.sidestepTimer = 0.0f;
+            ForgetPath(b);
+            b.progressTimer = 0.0f;
+            b.progressAnchor = tf->position();
+            SetSpeed(b, 0.0f);
+            return;
+        }
+    } else {
+        b.stuckTimer = engine::Mathf::Max(0.0f, b.stuckTimer - kStuckDecay * dt);
+    }
+
+    if (b.alerted) {
+        TurnToward(tf, b.lastSeen - tf->position(), kTurnRate * dt);
+        return;
+    }
+
+    b.targetTimer += dt;
+    const float toPoint = HorizDist(tf->position(), dest);
+    if (toPoint < b.bestDist - kProgressStep) {
+        b.bestDist = toPoint;
+        b.noProgressTimer = 0.0f;
+    } else {
+        b.noProgressTimer += dt;
+    }
+    if (b.noProgressTimer > kNoProgressLimit || b.targetTimer > b.targetBudget) {
+        MarkChecked(b.targetIdx);
+        b.targetIdx = -1;
+        b.noProgressTimer = 0.0f;
+        b.bestDist = std::numeric_limits<float>::max();
+        b.targetTimer = 0.0f;
+        ForgetPath(b);
+        SetSpeed(b, 0.0f);
+        return;
+    }
+
+    TurnToward(tf, d, kTurnRate * dt);
+}
+
+// ---- search points -----------------------------------------------------------------------
+
+int BotSeekController::PickSearchIndex(SeekBot& b) {
+    if (searchPoints.empty()) return -1;
+    if (homeInWhenLost && chasePlayer && playerTf) {
+        const float f = roundTime <= 0.01f ? 0.0f : (roundTime - timeLeft) / roundTime;
+        if (f >= homeInStartFraction && Random::value() < homeInChance) {
+            const int i = NearestSearchPointTo(playerBounds.center);
+            if (i >= 0) {
+                claimed[static_cast<size_t>(i)] = true;
+                return i;
+            }
+        }
+    }
+    int i = NearestFree(b, true);
+    if (i < 0) i = OldestFree(b);
+    if (i < 0) i = Random::Range(0, static_cast<int>(searchPoints.size()));
+    claimed[static_cast<size_t>(i)] = true;
+    return i;
+}
+
+int BotSeekController::NearestSearchPointTo(const Vector3& pos) const {
+    int best = -1;
+    float bestD = 0.0f;
+    for (size_t i = 0; i < searchPoints.size(); ++i) {
+        if (claimed[i]) continue;
+        const float d = Vector3::Distance(pos, searchPoints[i]);
+        if (best < 0 || d < bestD) {
+            best = static_cast<int>(i);
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+int BotSeekController::NearestFree(const SeekBot& b, bool respectChecked) const {
+    const Transform* tf = b.tf.get();
+    if (!tf) return -1;
+    const float now = engine::Time::time();
+    int best = -1;
+    float bestD = 0.0f;
+    for (size_t i = 0; i < searchPoints.size(); ++i) {
+        if (claimed[i]) continue;
+        if (respectChecked && now - checkedAt[i] < recheckTime) continue;
+        const float d = Vector3::Distance(tf->position(), searchPoints[i]);
+        if (best < 0 || d < bestD) {
+            best = static_cast<int>(i);
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+int BotSeekController::OldestFree(const SeekBot&) const {
+    int best = -1;
+    for (size_t i = 0; i < searchPoints.size(); ++i) {
+        if (claimed[i]) continue;
+        if (best < 0 || checkedAt[i] < checkedAt[static_cast<size_t>(best)]) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+void BotSeekController::MarkChecked(int idx) {
+    if (idx < 0 || idx >= static_cast<int>(checkedAt.size())) return;
+    checkedAt[static_cast<size_t>(idx)] = engine::Time::time();
+    claimed[static_cast<size_t>(idx)] = false;
+}
+
+void BotSeekController::ReleaseClaim(int idx) {
+    if (idx < 0 || idx >= static_cast<int>(claimed.size())) return;
+    claimed[static_cast<size_t>(idx)] = false;
+}
+
+// ---- paths and steering ------------------------------------------------------------------
+
+std::vector<Vector3> BotSeekController::ComputePath(const Vector3& from, const Vector3& to) const {
+    Vector3 a = from, c = to;
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(from, hit, kPathSnapRadius)) a = hit.position;
+    if (engine::NavMesh::SamplePosition(to, hit, kPathSnapRadius)) c = hit.position;
+    engine::NavMeshPath path;
+    if (!engine::NavMesh::CalculatePath(a, c, path)) return {};
+    return path.corners;
+}
+
+bool BotSeekController::PathReaches(const Vector3& from, const Vector3& to) const {
+    const std::vector<Vector3> corners = ComputePath(from, to);
+    return !corners.empty() && HorizDist(corners.back(), to) <= 2.0f * arriveDistance;
+}
+
+Vector3 BotSeekController::SeparationFrom(const SeekBot& b) const {
+    Vector3 sum = Vector3::zero;
+    const Transform* tf = b.tf.get();
+    if (botAvoidRadius <= 0.01f || !tf) return sum;
+    for (const SeekBot& other : bots) {
+        if (&other == &b || !other.tf) continue;
+        const Vector3 off = Flat(tf->position() - other.tf->position());
+        const float d = off.magnitude();
+        if (d > 0.01f && d < botAvoidRadius) sum += off / d * (1.0f - d / botAvoidRadius);
+    }
+    return sum;
+}
+
+void BotSeekController::LookAroundInPlace(SeekBot& b, float dt) {
+    Transform* tf = b.tf.get();
+    if (!tf) return;
+    b.glanceTimer -= dt;
+    if (b.glanceTimer <= 0.0f) {
+        float g = Random::Range(45.0f, 115.0f);
+        if (!(Random::value() < 0.5f)) g = -g;
+        b.glanceTargetYaw = tf->eulerAngles().y + g;
+        b.glanceTimer = Random::Range(0.5f, 1.2f);
+    }
+    const Quaternion goal = Quaternion::Euler(0.0f, b.glanceTargetYaw, 0.0f);
+    tf->SetRotation(Quaternion::RotateTowards(tf->rotation(), goal, kGlanceRate * dt));
+}
+
+// ---- recovery ----------------------------------------------------------------------------
+
+void BotSeekController::AbandonPursuit(SeekBot& b) {
+    Transform* tf = b.tf.get();
+    if (!tf) return;
+    const Vector3 back = -FlatFacing(tf);
+    Vector3 p;
+    if (b.cc && SampleFloor(tf->position() + back * kTurnBack, kTurnBackSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
+    if (b.alerted) {
+        b.alerted = false;
+        b.sightTimer = b.lostTimer = 0.0f;
+    } else {
+        MarkChecked(b.targetIdx);
+    }
+    ForgetPath(b);
+    b.targetIdx = -1;
+    b.repathTimer = b.targetTimer = b.progressTimer = b.stuckTimer = b.sidestepTimer = b.noProgressTimer = 0.0f;
+    b.bestDist = std::numeric_limits<float>::max();
+    b.progressAnchor = tf->position();
+    SetSpeed(b, 0.0f);
+}
+
+void BotSeekController::EscapeIdle(SeekBot& b) {
+    Transform* tf = b.tf.get();
+    if (!tf) return;
+    Vector3 spawn = b.originPos;
+    Vector3 p;
+    if (SampleFloor(b.originPos, kEscapeSnapRadius, kOnFloorRise, p)) spawn = Vector3(p.x, b.originPos.y, p.z);
+
+    MarkChecked(b.targetIdx);
+    b.alerted = false;
+    b.sightTimer = b.lostTimer = 0.0f;
+
+    if (PathReaches(tf->position(), spawn)) {
+        BeginInvestigate(b, spawn);
+        b.investigateTimer =
+            engine::Mathf::Max(investigateTime, HorizDist(tf->position(), spawn) / engine::Mathf::Max(1.0f, walkSpeed) + 4.0f);
+        b.idleAnchor = tf->position();
+        b.idleTimer = 0.0f;
+        return;
+    }
+    if (FindMainNavmeshNear(tf->position(), spawn, p)) {
+        PlaceFlat(b, p);
+    } else {
+        engine::CharacterController* cc = b.cc.get();
+        if (cc) cc->SetEnabled(false);
+        tf->SetPosition(spawn);
+        if (cc) cc->SetEnabled(true);
+        engine::Log::Info("[BotSeek] " + tf->object()->name() + " deeply stranded — teleported to spawn.");
+    }
+    ForgetPath(b);
+    b.targetIdx = -1;
+    b.repathTimer = b.targetTimer = b.stuckTimer = b.sidestepTimer = b.noProgressTimer = b.progressTimer = 0.0f;
+    b.investigating = false;
+    b.bestDist = std::numeric_limits<float>::max();
+    b.progressAnchor = b.idleAnchor = tf->position();
+    b.idleTimer = 0.0f;
+    b.vy = 0.0f;
+    SetSpeed(b, 0.0f);
+}
+
+bool BotSeekController::FindMainNavmeshNear(const Vector3& pos, const Vector3& mainRef, Vector3& result) const {
+    result = pos;
+    for (int ring = 1; ring <= 7; ++ring) {
+        const float r = 3.0f * static_cast<float>(ring);
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 45.0f * engine::Mathf::Deg2Rad;
+            Vector3 p;
+            if (!SampleFloor(Vector3(pos.x + r * std::cos(a), 0.0f, pos.z + r * std::sin(a)), 2.5f, kOnFloorRise, p))
+                continue;
+            if (!PathReaches(p, mainRef)) continue;
+            result = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- look target -------------------------------------------------------------------------
+
+void BotSeekController::UpdateLookTarget(SeekBot& b, float dt) {
+    BotLook* look = b.look.get();
+    const Transform* tf = b.tf.get();
+    if (!look || !tf) return;
+    const Vector3 up3(0.0f, 3.0f, 0.0f);
+    if (b.alerted) {
+        look->LookAt(b.lastSeen + up3);
+        look->AimAt(b.lastSeen + up3);
+        return;
+    }
+    Vector3 p;
+    if (b.sniffHold) p = chasePlayer && playerTf ? playerBounds.center : tf->position() + FlatFacing(tf) * 4.0f;
+    else if (b.investigating) p = b.investigatePoint + up3;
+    else {
+        b.poiTimer -= dt;
+        if (b.poiTimer <= 0.0f) {
+            b.poiPoint = PickPOI(b);
+            b.poiTimer = Random::Range(1.0f, 2.6f);
+        }
+        p = b.poiPoint;
+    }
+    look->LookAt(p);
+    look->AimLoose(p);
+}
+
+Vector3 BotSeekController::PickPOI(const SeekBot& b) const {
+    const Transform* tf = b.tf.get();
+    if (!searchPoints.empty() && Random::value() < 0.5f) {
+        const int i = Random::Range(0, static_cast<int>(searchPoints.size()));
+        return searchPoints[static_cast<size_t>(i)] + Vector3(0.0f, Random::Range(0.0f, 7.0f), 0.0f);
+    }
+    const Vector3 dir = Quaternion::Euler(0.0f, Random::Range(-110.0f, 110.0f), 0.0f) * FlatFacing(tf);
+    const Vector3 at = tf->position() + dir * Random::Range(6.0f, 20.0f);
+    return Vector3(at.x, tf->position().y + Random::Range(-4.0f, 12.0f), at.z);
+}
