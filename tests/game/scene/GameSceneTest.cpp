@@ -1,0 +1,63 @@
+#include "Assets/Scenes/Scenes.h"
+
+#include "engine/app/SceneDump.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasLine(const std::string& dump, const std::string& line) {
+    return dump.find("\n" + line + "\n") != std::string::npos || dump.rfind(line + "\n", 0) == 0;
+}
+
+} // namespace
+
+TEST(GameSceneTest, BootLoadsTheGameSceneWithItsObjects) {
+    testkit::Harness h;
+    scenes::RegisterAll();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Boot"));
+    h.Step();
+    ASSERT_EQ(SceneManager::activeScene()->name(), "SampleScene");
+    h.Step(2);
+    const std::string dump = DumpScenes();
+    for (const char* line : {"Room2 [inactive]", "Room3 [inactive]", "Characters"})
+        EXPECT_TRUE(HasLine(dump, line)) << line << "\n" << dump;
+    EXPECT_NE(dump.find("\nRoom\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nPlayer : "), std::string::npos);
+    EXPECT_NE(dump.find("\nPlayer2 [inactive] : "), std::string::npos);
+    EXPECT_NE(dump.find("Main Camera tag=MainCamera : Camera"), std::string::npos);
+    EXPECT_NE(dump.find("\n  InGameHideCanvas"), std::string::npos);
+    EXPECT_NE(dump.find("\nObjectHome"), std::string::npos);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->object()->name(), "Main Camera");
+    EXPECT_EQ(Object::FindIncludingInactive("Bullet"), nullptr) << "templates are never in the scene";
+}
+
+TEST(GameSceneTest, AMalformedMapIsOneLogLineAndTheGameStillStarts) {
+    testkit::Harness h;
+    const fs::path dir = fs::path(h.dataDir()) / "res";
+    fs::create_directories(dir / "Maps");
+    std::ofstream(dir / "Maps" / "Room2.json") << "{ \"format\": 1, \"root\": ";
+    std::vector<std::string> paths = Resources::searchPaths();
+    paths.insert(paths.begin(), dir.string());
+    Resources::SetSearchPaths(paths);
+
+    scenes::RegisterAll();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
+    h.Step(2);
+    EXPECT_EQ(h.LogCount("Maps/Room2.json"), 1);
+    EXPECT_EQ(Object::FindIncludingInactive("Room2"), nullptr);
+    EXPECT_NE(Object::FindIncludingInactive("Room3"), nullptr);
+    EXPECT_NE(Object::Find("Player"), nullptr);
+}
