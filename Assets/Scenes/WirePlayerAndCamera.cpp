@@ -1,6 +1,6 @@
 // The player's controls and the camera rig of the game scene: the camera controller on the main
-// camera, the joystick mover on the player, and an in-round controls canvas with the joystick
-// (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
+// camera, the joystick mover driving the player, and an in-round controls canvas with the
+// joystick (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
 
 #include "Wiring.h"
 
@@ -166,10 +166,12 @@ void WirePlayerAndCamera(Scene& scene) {
     else
         Log::Warning("[Scene] No main camera: the camera rig stays off.");
 
-    if (Object* player = Object::FindIncludingInactive("Player"))
-        SceneUI::GetOrAdd<JoystickMover>(player);
-    else
-        Log::Warning("[Scene] No object 'Player': the joystick mover stays off.");
+    // The mover lives on an object of its own that is always active: the character it drives is
+    // whichever one the character choice made active (the others are inactive), found when the
+    // scene starts.
+    Object* moverGo = Object::Find("PlayerMover");
+    if (!moverGo) moverGo = Object::Create("PlayerMover");
+    SceneUI::GetOrAdd<JoystickMover>(moverGo);
 
     Transform* canvas = BuildControlsCanvas()->transform();
     BuildJoystick(canvas);

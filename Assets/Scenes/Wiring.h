@@ -10,7 +10,8 @@ namespace scenes {
 
 // (wiring functions are declared below this line, one per area)
 
-// The camera rig on the main camera, the joystick mover on "Player", the player's controls canvas.
+// The camera rig on the main camera, the joystick mover (object "PlayerMover"), the player's
+// controls canvas.
 void WirePlayerAndCamera(engine::Scene& scene);
 
 // Round control, the level list of the three rooms, the sound player's start-up hook and the
