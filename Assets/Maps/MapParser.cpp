@@ -299,7 +299,8 @@ private:
     }
 
     // A flight of solid steps climbing along the object's +z from its pivot (the bottom of
-    // the first riser, centred across the flight).
+    // the first riser, centred across the flight). Edges stay sharp: the stair-ramp scan
+    // samples straight down, and a rounded edge there would read as no tread.
     void Stairs(const json& j, const std::string& where, ObjectDef& o) {
         const int steps = static_cast<int>(r_.Number(j, "steps", where, 0.0f, 1.0f, kMaxSteps));
         const float rise = r_.Number(j, "rise", where, 0.0f, 0.1f, 20.0f);
@@ -320,7 +321,6 @@ private:
             const float top = rise * static_cast<float>(s + 1);
             p.size = Vector3{width, top, run};
             p.position = Vector3{0.0f, top * 0.5f, run * (static_cast<float>(s) + 0.5f)};
-            p.round = std::fmin(0.3f, rise * 0.1f);
             p.material = mats[static_cast<size_t>(s) % mats.size()];
             o.parts.push_back(p);
         }
