@@ -1,0 +1,117 @@
+#pragma once
+// Small hand-built worlds for the seekers: a room of boxes, bots with a capsule and the
+// character contract's animator parameters, a player with a body, and access to the
+// controller's round state.
+
+#include "BotSeekController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/testing/Harness.h"
+
+#include <string>
+#include <vector>
+
+// The controller's private round state, for tests.
+struct BotSeekAccess {
+    using SeekBot = BotSeekController::SeekBot;
+    static BotSeekController::State State(const BotSeekController& c) { return c.state; }
+    static float& GraceLeft(BotSeekController& c) { return c.graceLeft; }
+    static float& TimeLeft(BotSeekController& c) { return c.timeLeft; }
+    static std::vector<SeekBot>& Bots(BotSeekController& c) { return c.bots; }
+    static std::vector<engine::Vector3>& Points(BotSeekController& c) { return c.searchPoints; }
+    static std::vector<float>& CheckedAt(BotSeekController& c) { return c.checkedAt; }
+    static std::vector<bool>& Claimed(BotSeekController& c) { return c.claimed; }
+    static float FloorY(const BotSeekController& c) { return c.floorY; }
+    static engine::Bounds& PlayerBoundsOfFrame(BotSeekController& c) { return c.playerBounds; }
+    // Point lists as the round start leaves them.
+    static void SetPoints(BotSeekController& c, std::vector<engine::Vector3> points) {
+        c.searchPoints = std::move(points);
+        c.checkedAt.assign(c.searchPoints.size(), -9999.0f);
+        c.claimed.assign(c.searchPoints.size(), false);
+    }
+    static int PickSearchIndex(BotSeekController& c, SeekBot& b) { return c.PickSearchIndex(b); }
+    static engine::Vector3 SeparationFrom(const BotSeekController& c, const SeekBot& b) { return c.SeparationFrom(b); }
+    static void StepBot(BotSeekController& c, SeekBot& b, float dt) { c.StepBot(b, dt); }
+    static void EscapeIdle(BotSeekController& c, SeekBot& b) { c.EscapeIdle(b); }
+    static void ReviveGranted(BotSeekController& c) { c.ReviveGranted(); }
+};
+
+namespace seektest {
+
+// A box with a collider and a renderer, `size` wide, standing on y = `baseY` at (x, z).
+inline engine::Object* MakeBox(const std::string& name, engine::Transform* parent, const engine::Vector3& size,
+                               float x, float z, float baseY = 0.0f, bool collider = true) {
+    engine::Object* o = engine::Object::Create(name, parent);
+    o->transform()->SetPosition({x, baseY + size.y * 0.5f, z});
+    o->transform()->SetLocalScale(size);
+    o->AddComponent<engine::MeshFilter>(engine::Primitives::GetMesh(engine::PrimitiveType::Cube));
+    o->AddComponent<engine::MeshRenderer>();
+    if (collider) o->AddComponent<engine::BoxCollider>();
+    return o;
+}
+
+// A room root with a floor slab whose top is y = 0, `w` by `d` centred on the origin.
+inline engine::Object* MakeRoom(const std::string& name = "Room", float w = 100.0f, float d = 100.0f) {
+    engine::Object* room = engine::Object::Create(name);
+    MakeBox("Floor", room->transform(), {w, 2.0f, d}, 0.0f, 0.0f, -2.0f);
+    return room;
+}
+
+inline std::shared_ptr<const engine::AnimatorController> ContractController() {
+    engine::AnimatorControllerDef def;
+    def.parameters = {{"Speed", engine::AnimatorParameterType::Float, 0.0f},
+                      {"Pose", engine::AnimatorParameterType::Int, 0.0f}};
+    return engine::AnimatorController::Create(def);
+}
+
+// A character as the game builds one: pivot at the hips 7 above the soles, 14 tall.
+inline engine::Object* MakeCharacter(const std::string& name, const engine::Vector3& feet) {
+    engine::Object* o = engine::Object::Create(name);
+    o->transform()->SetPosition(feet + engine::Vector3(0.0f, 7.0f, 0.0f));
+    auto* cc = o->AddComponent<engine::CharacterController>();
+    cc->SetHeight(14.0f);
+    cc->SetRadius(2.0f);
+    cc->SetStepOffset(1.0f);
+    o->AddComponent<engine::Animator>(ContractController());
+    return o;
+}
+
+// The player: a character with a visible body box.
+inline engine::Object* MakePlayer(const engine::Vector3& feet) {
+    engine::Object* p = MakeCharacter("Player", feet);
+    engine::Object* body = engine::Object::Create("Body", p->transform());
+    body->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    body->transform()->SetLocalScale({4.0f, 14.0f, 4.0f});
+    body->AddComponent<engine::MeshFilter>(engine::Primitives::GetMesh(engine::PrimitiveType::Cube));
+    body->AddComponent<engine::MeshRenderer>();
+    return p;
+}
+
+inline std::vector<std::string> Names(int n) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) names.push_back("Bot" + std::to_string(i));
+    return names;
+}
+
+// Bots "Bot1".."BotN" standing on the floor in a row along x from (x0, z).
+inline void MakeBots(int n, float x0 = -20.0f, float z = -35.0f, float spacing = 10.0f) {
+    for (int i = 0; i < n; ++i) MakeCharacter("Bot" + std::to_string(i + 1), {x0 + spacing * i, 0.0f, z});
+}
+
+// A seeker controller at the origin, started (its scene start has run).
+inline BotSeekController* MakeController(engine::testkit::Harness& h) {
+    auto* c = engine::Object::Create("BotSeekController")->AddComponent<BotSeekController>();
+    h.Step(1);
+    return c;
+}
+
+} // namespace seektest
