@@ -54,7 +54,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    void AimArm(const engine::Vector3& flatRight, float dt);
+    void AimArm(float dt);
     // Turns `bone` about world up by yaw and about `axis` by -pitch, over its animated rotation.
     static void Bend(engine::Transform* bone, float yaw, float pitch, const engine::Vector3& axis);
 
