@@ -17,8 +17,9 @@ enum class Pattern { Plain, Wood, Planks, Stripes, Tiles, Checker, Fabric, Dots,
 struct MaterialDef {
     std::string name;
     Pattern pattern = Pattern::Plain;
-    // Pattern colours (1 to 6): base first, then accents. Missing accents are derived from the base.
-    std::vector<engine::Color> colors{engine::Color::white};
+    // Pattern colours (1 to 6 in a file): base first, then accents. Missing accents are derived
+    // from the base; no colours at all draw white.
+    std::vector<engine::Color> colors;
     // World units covered by one repeat of the texture.
     float tile = 10.0f;
     // Glow added on top of the lit colour (lamp shades, window glass); black is none.
@@ -32,7 +33,7 @@ enum class Shape { Box, Cylinder, Sphere };
 // One primitive of an object, placed in the object's own space.
 struct PartDef {
     Shape shape = Shape::Box;
-    engine::Vector3 position;     // centre
+    engine::Vector3 position; // centre
     engine::Vector3 euler;
     engine::Vector3 size{1, 1, 1}; // edge lengths of the part's own box
     // Box: radius of the rounded edges (0 = sharp), at most half the smallest edge.
@@ -54,7 +55,7 @@ enum class ColliderKind { None, Box, Mesh };
 struct ObjectDef {
     std::string name;
     Kind kind = Kind::Prop;
-    std::string tag;      // "Untagged" unless the kind or the file says otherwise
+    std::string tag;          // "Untagged" unless the kind or the file says otherwise
     engine::Vector3 position; // pivot
     engine::Vector3 euler;
     ColliderKind collider = ColliderKind::Mesh;
@@ -92,7 +93,5 @@ struct MapDef {
     std::vector<LightDef> lights;
     std::vector<ObjectDef> objects;
 };
-
-const char* KindName(Kind kind);
 
 } // namespace maps

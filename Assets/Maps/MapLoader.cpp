@@ -71,7 +71,9 @@ LoadedRoom LoadText(const std::string& file, const std::string& shownName, engin
 
 } // namespace
 
-std::string MapResourcePath(std::string_view mapName) { return "Maps/" + std::string(mapName); }
+std::string MapResourcePath(std::string_view mapName) {
+    return "Maps/" + std::string(mapName);
+}
 
 LoadedRoom LoadRoom(std::string_view mapName, engine::Transform* parent) {
     const std::string path = MapResourcePath(mapName);
@@ -82,15 +84,6 @@ LoadedRoom LoadRoom(std::string_view mapName, engine::Transform* parent) {
 
 LoadedRoom LoadRoomFile(const std::string& filePath, engine::Transform* parent) {
     return LoadText(filePath, filePath, parent);
-}
-
-std::vector<LoadedRoom> LoadRooms(engine::Transform* parent) {
-    std::vector<LoadedRoom> rooms;
-    for (const char* name : kRoomMaps) {
-        LoadedRoom room = LoadRoom(name, parent);
-        if (room.root) rooms.push_back(std::move(room));
-    }
-    return rooms;
 }
 
 Object* BuildRoom(const MapDef& def, engine::Transform* parent) {

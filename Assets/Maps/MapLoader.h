@@ -20,7 +20,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace maps {
 
@@ -40,8 +39,6 @@ std::string MapResourcePath(std::string_view mapName);
 LoadedRoom LoadRoom(std::string_view mapName, engine::Transform* parent = nullptr);
 // Reads and builds a map file given by its path on disk.
 LoadedRoom LoadRoomFile(const std::string& filePath, engine::Transform* parent = nullptr);
-// Every room of kRoomMaps that loads, in order; skipped rooms are left out.
-std::vector<LoadedRoom> LoadRooms(engine::Transform* parent = nullptr);
 
 // Builds the objects of a parsed map; the root is active.
 engine::Object* BuildRoom(const MapDef& def, engine::Transform* parent = nullptr);

@@ -10,25 +10,9 @@
 
 namespace maps {
 
-using nlohmann::json;
 using engine::Color;
 using engine::Vector3;
-
-const char* KindName(Kind kind) {
-    switch (kind) {
-    case Kind::Floor: return "floor";
-    case Kind::Wall: return "wall";
-    case Kind::Roof: return "roof";
-    case Kind::Door: return "door";
-    case Kind::Window: return "window";
-    case Kind::Trim: return "trim";
-    case Kind::Stairs: return "stairs";
-    case Kind::Furniture: return "furniture";
-    case Kind::Rug: return "rug";
-    case Kind::Prop: return "prop";
-    }
-    return "prop";
-}
+using nlohmann::json;
 
 namespace {
 
@@ -38,14 +22,14 @@ constexpr int kMaxSteps = 64;
 template <class E>
 using NameTable = std::initializer_list<std::pair<const char*, E>>;
 
-const NameTable<Kind> kKinds = {
-    {"floor", Kind::Floor}, {"wall", Kind::Wall},       {"roof", Kind::Roof},           {"door", Kind::Door},
-    {"window", Kind::Window}, {"trim", Kind::Trim},     {"stairs", Kind::Stairs},       {"furniture", Kind::Furniture},
-    {"rug", Kind::Rug},     {"prop", Kind::Prop}};
+const NameTable<Kind> kKinds = {{"floor", Kind::Floor},   {"wall", Kind::Wall},           {"roof", Kind::Roof},
+                                {"door", Kind::Door},     {"window", Kind::Window},       {"trim", Kind::Trim},
+                                {"stairs", Kind::Stairs}, {"furniture", Kind::Furniture}, {"rug", Kind::Rug},
+                                {"prop", Kind::Prop}};
 const NameTable<Pattern> kPatterns = {
-    {"plain", Pattern::Plain},     {"wood", Pattern::Wood},       {"planks", Pattern::Planks},
-    {"stripes", Pattern::Stripes}, {"tiles", Pattern::Tiles},     {"checker", Pattern::Checker},
-    {"fabric", Pattern::Fabric},   {"dots", Pattern::Dots},       {"stars", Pattern::Stars}};
+    {"plain", Pattern::Plain},     {"wood", Pattern::Wood},   {"planks", Pattern::Planks},
+    {"stripes", Pattern::Stripes}, {"tiles", Pattern::Tiles}, {"checker", Pattern::Checker},
+    {"fabric", Pattern::Fabric},   {"dots", Pattern::Dots},   {"stars", Pattern::Stars}};
 const NameTable<Shape> kShapes = {{"box", Shape::Box}, {"cylinder", Shape::Cylinder}, {"sphere", Shape::Sphere}};
 const NameTable<ColliderKind> kColliders = {
     {"none", ColliderKind::None}, {"box", ColliderKind::Box}, {"mesh", ColliderKind::Mesh}};
@@ -161,15 +145,17 @@ public:
     explicit MapReader(MapDef& out) : map_(out) {}
 
     std::string Read(const json& doc) {
-        r_.OnlyKeys(doc, "", {"format", "root", "displayName", "spawn", "views", "materials", "models", "lights",
-                             "objects"});
+        r_.OnlyKeys(doc, "",
+                    {"format", "root", "displayName", "spawn", "views", "materials", "models", "lights", "objects"});
         if (r_.failed()) return r_.fault();
         if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<int>() != kFormatVersion)
             r_.Fail("format", "expected " + std::to_string(kFormatVersion));
         if (auto s = r_.String(doc, "root", "", true)) map_.root = *s;
         map_.displayName = r_.String(doc, "displayName", "", false).value_or(map_.root);
-        if (doc.contains("spawn")) map_.spawn = Pose(doc["spawn"], "spawn");
-        else r_.Fail("spawn", "missing");
+        if (doc.contains("spawn"))
+            map_.spawn = Pose(doc["spawn"], "spawn");
+        else
+            r_.Fail("spawn", "missing");
         ReadViews(doc);
         ReadMaterials(doc);
         ReadModels(doc);
@@ -217,7 +203,8 @@ private:
                 return r_.Fail(Reader::Join(where, "colors"), "expected 1 to 6 colours");
             m.colors.clear();
             for (size_t i = 0; i < j["colors"].size(); ++i)
-                if (auto c = r_.ColorValue(j["colors"][i], Reader::Index(Reader::Join(where, "colors"), i))) m.colors.push_back(*c);
+                if (auto c = r_.ColorValue(j["colors"][i], Reader::Index(Reader::Join(where, "colors"), i)))
+                    m.colors.push_back(*c);
             m.tile = r_.Number(j, "tile", where, m.tile, 0.5f, 1000.0f);
             m.smoothness = r_.Number(j, "smoothness", where, m.smoothness, 0.0f, 1.0f);
             if (j.contains("emission"))
@@ -244,8 +231,10 @@ private:
         p.position = r_.Vec3(j, "position", where, false).value_or(Vector3{});
         p.euler = r_.Vec3(j, "euler", where, false).value_or(Vector3{});
         if (auto s = r_.Vec3(j, "size", where, true)) {
-            if (s->x <= 0.0f || s->y <= 0.0f || s->z <= 0.0f) r_.Fail(Reader::Join(where, "size"), "every edge must be above 0");
-            else p.size = *s;
+            if (s->x <= 0.0f || s->y <= 0.0f || s->z <= 0.0f)
+                r_.Fail(Reader::Join(where, "size"), "every edge must be above 0");
+            else
+                p.size = *s;
         }
         const float smallest = std::fmin(p.size.x, std::fmin(p.size.y, p.size.z));
         p.round = r_.Number(j, "round", where, 0.0f, 0.0f, smallest * 0.5f);
@@ -309,7 +298,8 @@ private:
         for (const char* key : {"steps", "rise", "run", "width"})
             if (!j.contains(key)) r_.Fail(Reader::Join(where, key), "missing");
         if (!j.contains("materials") || !j["materials"].is_array() || j["materials"].empty())
-            return r_.Fail(Reader::Join(where, "materials"), "expected a list of material names (used in turn per step)");
+            return r_.Fail(Reader::Join(where, "materials"),
+                           "expected a list of material names (used in turn per step)");
         std::vector<int> mats;
         for (size_t i = 0; i < j["materials"].size(); ++i) {
             json holder = {{"material", j["materials"][i]}};
@@ -345,9 +335,9 @@ private:
             const json& j = list[i];
             if (j.is_object() && j.contains("name") && j["name"].is_string())
                 where += " \"" + j["name"].get<std::string>() + "\"";
-            r_.OnlyKeys(j, where, {"name", "kind", "tag", "position", "euler", "collider", "shadows", "model", "parts",
-                                   "shape", "size", "round", "taper", "segments", "material", "steps", "rise", "run",
-                                   "width", "materials"});
+            r_.OnlyKeys(j, where, {"name",     "kind",  "tag",   "position", "euler", "collider", "shadows",
+                                   "model",    "parts", "shape", "size",     "round", "taper",    "segments",
+                                   "material", "steps", "rise",  "run",      "width", "materials"});
             if (r_.failed()) return;
             ObjectDef o;
             o.name = r_.String(j, "name", where, true).value_or("");
@@ -359,8 +349,10 @@ private:
             o.collider = r_.Enum(j, "collider", where, kColliders, false).value_or(DefaultCollider(o.kind));
             o.castShadows = o.kind != Kind::Roof && o.kind != Kind::Floor && o.kind != Kind::Rug;
             if (j.contains("shadows")) {
-                if (!j["shadows"].is_boolean()) r_.Fail(Reader::Join(where, "shadows"), "expected true or false");
-                else o.castShadows = j["shadows"].get<bool>();
+                if (!j["shadows"].is_boolean())
+                    r_.Fail(Reader::Join(where, "shadows"), "expected true or false");
+                else
+                    o.castShadows = j["shadows"].get<bool>();
             }
             ReadShape(j, where, o);
             if (!r_.failed() && o.parts.empty()) r_.Fail(where, "has no shape (give shape, parts, model or steps)");

@@ -44,8 +44,10 @@ public:
         if (face.sqrMagnitude() < 1e-12f) return;
         const Vector3 n = normals_[a] + normals_[b] + normals_[c];
         auto& list = tris_[static_cast<size_t>(sub_)];
-        if (Vector3::Dot(face, n) >= 0.0f) list.insert(list.end(), {a, b, c});
-        else list.insert(list.end(), {a, c, b});
+        if (Vector3::Dot(face, n) >= 0.0f)
+            list.insert(list.end(), {a, b, c});
+        else
+            list.insert(list.end(), {a, c, b});
     }
 
     void Quad(int a, int b, int c, int d) {

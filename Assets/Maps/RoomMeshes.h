@@ -4,8 +4,9 @@
 // order the parts first use them, so the object's first part decides its main material.
 //
 // Texture coordinates are in world units over the material's tile, so patterns keep their
-// scale on every surface; they start from a face's corner, so no face centre reads (0, 0). Triangles face outward (Cross(b - a, c - a) points out) and the
-// mesh stays readable for mesh colliders and colour sampling.
+// scale on every surface; they start from a face's corner, so no face centre reads (0, 0).
+// Triangles face outward (Cross(b - a, c - a) points out) and the mesh stays readable for
+// mesh colliders and colour sampling.
 
 #include "MapDef.h"
 

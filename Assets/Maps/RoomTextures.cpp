@@ -31,7 +31,9 @@ uint32_t Hash(int x, int y, uint32_t seed) {
 }
 
 // 0..1 from a lattice point.
-float Rand(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f; }
+float Rand(int x, int y, uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f;
+}
 
 // Value noise in 0..1 with cx × cy lattice cells over the texture, wrapping at its edges so the
 // texture tiles.
@@ -50,17 +52,25 @@ float Noise(float px, float py, int cx, int cy, uint32_t seed) {
     return a + (b - a) * ty;
 }
 
-Color Mix(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f)); }
-Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color::LerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+Color Shade(const Color& c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 float Smooth(float e0, float e1, float x) {
     const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
-float Fract(float x) { return x - std::floor(x); }
+float Fract(float x) {
+    return x - std::floor(x);
+}
 
 struct Palette {
     const MaterialDef& m;
-    Color operator[](size_t i) const { return m.colors[std::min(i, m.colors.size() - 1)]; }
+    Color operator[](size_t i) const {
+        return m.colors.empty() ? Color::white : m.colors[std::min(i, m.colors.size() - 1)];
+    }
     // Accent i, or `fallback` when the file gives fewer colours.
     Color Or(size_t i, const Color& fallback) const { return i < m.colors.size() ? m.colors[i] : fallback; }
     size_t size() const { return m.colors.size(); }
@@ -166,15 +176,14 @@ Color Motifs(const Palette& p, int x, int y, uint32_t seed, Inside inside) {
 }
 
 Color Dots(const Palette& p, int x, int y, uint32_t seed) {
-    return Motifs(p, x, y, seed, [](float dx, float dy) {
-        return 1.0f - Smooth(5.5f, 7.0f, std::sqrt(dx * dx + dy * dy));
-    });
+    return Motifs(p, x, y, seed,
+                  [](float dx, float dy) { return 1.0f - Smooth(5.5f, 7.0f, std::sqrt(dx * dx + dy * dy)); });
 }
 
 Color Stars(const Palette& p, int x, int y, uint32_t seed) {
     return Motifs(p, x, y, seed, [](float dx, float dy) {
         const float r = std::sqrt(dx * dx + dy * dy);
-        const float a = std::atan2(dx, dy); // a point straight up
+        const float a = std::atan2(dx, dy);                                             // a point straight up
         const float k = std::fabs(Fract(a / (2.0f * kPi / 5.0f) + 0.5f) - 0.5f) * 2.0f; // 0 at a point, 1 between
         const float edge = 8.5f + (3.6f - 8.5f) * k;
         return 1.0f - Smooth(edge - 0.8f, edge + 0.8f, r);

@@ -29,7 +29,8 @@ TEST(ShotStructure, BulletAgreesWithTheMapNamingRule) {
 }
 
 TEST_P(RoomTest, BulletSeesStructureWhereTheMapSaysSo) {
-    for (const auto& [o, def] : objects) EXPECT_EQ(Bullet::BlocksShot(o), maps::IsRoomStructureName(o->name())) << o->name();
+    for (const auto& [o, def] : objects)
+        EXPECT_EQ(Bullet::BlocksShot(o), maps::IsRoomStructureName(o->name())) << o->name();
 }
 
 TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
@@ -51,7 +52,8 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     }
     for (int i = 0; i < ramps->childCount(); ++i) {
         const Vector3 p = ramps->GetChild(i)->position();
-        std::printf("[ %s ] %s at (%.1f, %.1f, %.1f)\n", GetParam(), ramps->GetChild(i)->object()->name().c_str(), p.x, p.y, p.z);
+        std::printf("[ %s ] %s at (%.1f, %.1f, %.1f)\n", GetParam(), ramps->GetChild(i)->object()->name().c_str(), p.x,
+                    p.y, p.z);
     }
 
     // The bots' mesh, baked with the ramps, still reaches every stair top from the spawn.
@@ -63,14 +65,16 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     settings.agentHeight = 12.0f;
     settings.agentClimb = 4.0f;
     settings.agentSlope = 45.0f;
-    auto instance = engine::NavMesh::AddNavMeshData(engine::NavMeshBuilder::Build(room.root->transform(), bounds, settings).data);
+    auto instance =
+        engine::NavMesh::AddNavMeshData(engine::NavMeshBuilder::Build(room.root->transform(), bounds, settings).data);
     ASSERT_TRUE(instance.valid());
     engine::NavMeshHit start;
     ASSERT_TRUE(engine::NavMesh::SamplePosition(room.def.spawn.position, start, 9.0f));
     for (const auto& [o, def] : objects) {
         if (def->kind != maps::Kind::Stairs) continue;
         const float top = floorY + def->parts.back().size.y;
-        const Vector3 landing = o->transform()->TransformPoint({0.0f, 0.0f, def->parts[0].size.z * def->parts.size() + 3.0f});
+        const Vector3 landing =
+            o->transform()->TransformPoint({0.0f, 0.0f, def->parts[0].size.z * def->parts.size() + 3.0f});
         engine::NavMeshHit end;
         ASSERT_TRUE(engine::NavMesh::SamplePosition({landing.x, top, landing.z}, end, 3.0f)) << o->name();
         engine::NavMeshPath path;

@@ -29,7 +29,8 @@ const std::string kFloor =
 
 TEST(MapParser, ReadsAValidMapWithItsDefaults) {
     MapDef def;
-    const auto r = ParseMap(Map(kFloor + R"(, {"name": "Stool", "kind": "furniture", "position": [2, 0, 3], "model": "stool"})"), def);
+    const auto r = ParseMap(
+        Map(kFloor + R"(, {"name": "Stool", "kind": "furniture", "position": [2, 0, 3], "model": "stool"})"), def);
     ASSERT_TRUE(r.ok()) << r.fault;
     EXPECT_EQ(def.root, "Tiny");
     EXPECT_EQ(def.displayName, "Tiny"); // falls back to the root name
@@ -50,14 +51,15 @@ TEST(MapParser, ReadsAValidMapWithItsDefaults) {
 TEST(MapParser, ExpandsStairsIntoSolidStepsClimbingAlongZ) {
     MapDef def;
     const auto r = ParseMap(Map(kFloor + R"(, {"name": "Steps", "kind": "stairs", "position": [0, 0, 0], "steps": 3,
-        "rise": 4, "run": 6, "width": 10, "materials": ["wood"]})"), def);
+        "rise": 4, "run": 6, "width": 10, "materials": ["wood"]})"),
+                            def);
     ASSERT_TRUE(r.ok()) << r.fault;
     const auto& parts = def.objects[1].parts;
     ASSERT_EQ(parts.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const auto& p = parts[static_cast<size_t>(i)];
         EXPECT_FLOAT_EQ(p.position.y + p.size.y * 0.5f, 4.0f * static_cast<float>(i + 1)); // top of step i
-        EXPECT_FLOAT_EQ(p.position.y - p.size.y * 0.5f, 0.0f);                               // standing on the floor
+        EXPECT_FLOAT_EQ(p.position.y - p.size.y * 0.5f, 0.0f);                             // standing on the floor
         EXPECT_FLOAT_EQ(p.position.z, 6.0f * (static_cast<float>(i) + 0.5f));
         EXPECT_FLOAT_EQ(p.size.x, 10.0f);
     }
@@ -84,27 +86,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"truncated", R"({"format": 1, "root": )", MapStatus::Syntax, "line 1"},
         FaultCase{"array", "[1, 2]", MapStatus::Invalid, "JSON object"},
-        FaultCase{"version", R"({"format": 2, "root": "R", "spawn": {"position": [0,7,0]}, "materials": {"a": {"colors": ["#FFFFFF"]}}, "objects": [{"name": "F", "kind": "floor", "position": [0,0,0], "shape": "box", "size": [1,1,1], "material": "a"}]})",
-                  MapStatus::Invalid, "format: expected 1"},
+        FaultCase{
+            "version",
+            R"({"format": 2, "root": "R", "spawn": {"position": [0,7,0]}, "materials": {"a": {"colors": ["#FFFFFF"]}}, "objects": [{"name": "F", "kind": "floor", "position": [0,0,0], "shape": "box", "size": [1,1,1], "material": "a"}]})",
+            MapStatus::Invalid, "format: expected 1"},
         FaultCase{"typo", Map(R"({"name": "Floor", "kind": "floor", "postion": [0, 0, 0]})"), MapStatus::Invalid,
                   "objects[0] \"Floor\": unknown key \"postion\""},
-        FaultCase{"shortVector", Map(R"({"name": "Box", "kind": "prop", "position": [0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
-                  MapStatus::Invalid, "position: expected 3 numbers"},
-        FaultCase{"flatPart", Map(R"({"name": "Box", "kind": "prop", "position": [0, 0, 0], "parts": [{"shape": "box", "size": [1, 0, 1], "material": "wood"}]})"),
-                  MapStatus::Invalid, "parts[0].size: every edge must be above 0"},
-        FaultCase{"noMaterial", Map(R"({"name": "Box", "kind": "prop", "position": [0, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "steel"})"),
-                  MapStatus::Invalid, "no material \"steel\""},
+        FaultCase{
+            "shortVector",
+            Map(R"({"name": "Box", "kind": "prop", "position": [0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
+            MapStatus::Invalid, "position: expected 3 numbers"},
+        FaultCase{
+            "flatPart",
+            Map(R"({"name": "Box", "kind": "prop", "position": [0, 0, 0], "parts": [{"shape": "box", "size": [1, 0, 1], "material": "wood"}]})"),
+            MapStatus::Invalid, "parts[0].size: every edge must be above 0"},
+        FaultCase{
+            "noMaterial",
+            Map(R"({"name": "Box", "kind": "prop", "position": [0, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "steel"})"),
+            MapStatus::Invalid, "no material \"steel\""},
         FaultCase{"noModel", Map(R"({"name": "Chair", "kind": "furniture", "position": [0, 0, 0], "model": "throne"})"),
                   MapStatus::Invalid, "no model \"throne\""},
-        FaultCase{"badKind", Map(R"({"name": "Box", "kind": "spaceship", "position": [0, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
-                  MapStatus::Invalid, "\"spaceship\" is not one of"},
+        FaultCase{
+            "badKind",
+            Map(R"({"name": "Box", "kind": "spaceship", "position": [0, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
+            MapStatus::Invalid, "\"spaceship\" is not one of"},
         FaultCase{"noShape", Map(R"({"name": "Ghost", "kind": "prop", "position": [0, 0, 0]})"), MapStatus::Invalid,
                   "has no shape"},
-        FaultCase{"stairsNoRise", Map(R"({"name": "Steps", "kind": "stairs", "position": [0, 0, 0], "steps": 3, "run": 6, "width": 10, "materials": ["wood"]})"),
-                  MapStatus::Invalid, "rise: missing"},
-        FaultCase{"hugeNumber", Map(R"({"name": "Box", "kind": "prop", "position": [1e30, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
-                  MapStatus::Invalid, "number out of range"},
-        FaultCase{"badColour", Map(kFloor, R"("lights": [{"name": "L", "type": "point", "position": [0, 9, 0], "color": "pink"}],)"),
+        FaultCase{
+            "stairsNoRise",
+            Map(R"({"name": "Steps", "kind": "stairs", "position": [0, 0, 0], "steps": 3, "run": 6, "width": 10, "materials": ["wood"]})"),
+            MapStatus::Invalid, "rise: missing"},
+        FaultCase{
+            "hugeNumber",
+            Map(R"({"name": "Box", "kind": "prop", "position": [1e30, 0, 0], "shape": "box", "size": [1, 1, 1], "material": "wood"})"),
+            MapStatus::Invalid, "number out of range"},
+        FaultCase{"badColour",
+                  Map(kFloor, R"("lights": [{"name": "L", "type": "point", "position": [0, 9, 0], "color": "pink"}],)"),
                   MapStatus::Invalid, "lights[0].color: expected a colour"},
         FaultCase{"noObjects", Map(""), MapStatus::Invalid, "objects: expected a list of objects"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -125,7 +142,9 @@ protected:
 };
 
 TEST_F(MapLoaderFile, MalformedFileGivesOneLineNamingFileAndFaultAndBuildsNothing) {
-    const std::string path = Write("Broken.json", Map(R"({"name": "Floor", "kind": "floor", "position": [0, 0, 0], "shape": "box", "size": [1, 1], "material": "wood"})"));
+    const std::string path = Write(
+        "Broken.json",
+        Map(R"({"name": "Floor", "kind": "floor", "position": [0, 0, 0], "shape": "box", "size": [1, 1], "material": "wood"})"));
     const maps::LoadedRoom room = maps::LoadRoomFile(path);
     EXPECT_EQ(room.root, nullptr);
     EXPECT_EQ(room.status, MapStatus::Invalid);
@@ -144,7 +163,9 @@ TEST_F(MapLoaderFile, MissingMapIsReportedAndSkipped) {
 }
 
 TEST_F(MapLoaderFile, ValidFileBuildsOneRootWithAChildPerObject) {
-    const std::string path = Write("Tiny.json", Map(kFloor + R"(, {"name": "Stool", "kind": "furniture", "position": [2, 0, 3], "model": "stool"})"));
+    const std::string path =
+        Write("Tiny.json",
+              Map(kFloor + R"(, {"name": "Stool", "kind": "furniture", "position": [2, 0, 3], "model": "stool"})"));
     const maps::LoadedRoom room = maps::LoadRoomFile(path);
     ASSERT_NE(room.root, nullptr);
     EXPECT_EQ(Errors(), 0);

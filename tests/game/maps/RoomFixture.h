@@ -39,9 +39,9 @@ protected:
     // Highest surface of the room below (x, floorY + 32, z), as the stair-ramp scan samples it;
     // `tread` also asks for a flat top (normal within 18 degrees of straight up).
     bool SurfaceAt(float x, float z, float& height, bool tread = false) const {
-        const auto hits = engine::Physics::RaycastAll({x, floorY + 32.0f, z}, engine::Vector3::down, 102.0f,
-                                                      engine::Physics::kAllLayers,
-                                                      engine::QueryTriggerInteraction::Ignore);
+        const auto hits =
+            engine::Physics::RaycastAll({x, floorY + 32.0f, z}, engine::Vector3::down, 102.0f,
+                                        engine::Physics::kAllLayers, engine::QueryTriggerInteraction::Ignore);
         const engine::RaycastHit* best = nullptr;
         for (const auto& hit : hits)
             if (hit.collider && hit.collider->transform()->IsChildOf(room.root->transform()) &&

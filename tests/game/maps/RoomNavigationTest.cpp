@@ -26,8 +26,10 @@ protected:
         engine::Bounds bounds;
         bool first = true;
         for (auto* r : room.root->GetComponentsInChildren<engine::MeshRenderer>()) {
-            if (first) bounds = r->bounds();
-            else bounds.Encapsulate(r->bounds());
+            if (first)
+                bounds = r->bounds();
+            else
+                bounds.Encapsulate(r->bounds());
             first = false;
         }
         bounds.Expand(12.0f);
@@ -73,8 +75,8 @@ TEST_P(RoomNavigation, SpawnReachesMostOfTheFloor) {
         }
     const float covered = static_cast<float>(walkable) / static_cast<float>(samples);
     const float connected = static_cast<float>(reached) / static_cast<float>(std::max(walkable, 1));
-    std::printf("[ %s ] floor walkable %.0f %%, of that reached from the spawn %.0f %%\n", GetParam(),
-                covered * 100.0f, connected * 100.0f);
+    std::printf("[ %s ] floor walkable %.0f %%, of that reached from the spawn %.0f %%\n", GetParam(), covered * 100.0f,
+                connected * 100.0f);
     EXPECT_GE(covered, 0.5f) << "less than half the floor is walkable for the default agent";
     EXPECT_GE(connected, 0.8f);
 }

@@ -42,7 +42,8 @@ void Steps(const engine::Texture2D& t, float& inside, float& seam) {
 class PatternTexture : public ::testing::TestWithParam<Pattern> {};
 
 TEST_P(PatternTexture, IsReadableOpaqueAndTilesWithoutASeam) {
-    const auto tex = maps::MakePatternTexture(Material("m", GetParam(), {Color(0.8f, 0.5f, 0.3f), Color(0.3f, 0.6f, 0.9f)}));
+    const auto tex =
+        maps::MakePatternTexture(Material("m", GetParam(), {Color(0.8f, 0.5f, 0.3f), Color(0.3f, 0.6f, 0.9f)}));
     ASSERT_TRUE(tex);
     EXPECT_TRUE(tex->isReadable());
     EXPECT_EQ(tex->width(), maps::kPatternTextureSize);

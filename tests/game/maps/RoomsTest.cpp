@@ -29,7 +29,9 @@ using engine::Vector3;
 using maps::Kind;
 using maps::testing::RoomTest;
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 TEST_P(RoomTest, LoadsAsOneActiveRootNamedAfterTheMap) {
     EXPECT_EQ(room.def.root, GetParam());
@@ -57,9 +59,7 @@ TEST_P(RoomTest, NamesAndTagsFollowTheStructureRules) {
         const std::string& n = o->name();
         EXPECT_TRUE(names.insert(n).second) << "duplicate name " << n;
         switch (def->kind) {
-        case Kind::Wall:
-            EXPECT_EQ(o->tag(), "Wall") << n;
-            [[fallthrough]];
+        case Kind::Wall: EXPECT_EQ(o->tag(), "Wall") << n; [[fallthrough]];
         case Kind::Roof:
         case Kind::Door:
         case Kind::Window:
@@ -76,8 +76,8 @@ TEST_P(RoomTest, NamesAndTagsFollowTheStructureRules) {
         case Kind::Rug:
         case Kind::Prop: EXPECT_FALSE(maps::IsRoomStructureName(n)) << n << " would stop shots like a wall"; break;
         }
-        if (def->kind != Kind::Wall) EXPECT_NE(o->tag(), "Wall") << n;
-        if (def->kind != Kind::Floor) EXPECT_NE(o->tag(), "Ground") << n;
+        EXPECT_EQ(o->tag() == "Wall", def->kind == Kind::Wall) << n;
+        EXPECT_EQ(o->tag() == "Ground", def->kind == Kind::Floor) << n;
     }
     int walls = 0, windows = 0, doors = 0, roofs = 0;
     for (const auto& [o, def] : objects) {
@@ -130,8 +130,8 @@ TEST_P(RoomTest, EveryObjectIsDrawnWithReadableMeshAndTexturedMaterials) {
         const bool boxed = def->kind == Kind::Floor || def->kind == Kind::Wall || def->kind == Kind::Roof ||
                            def->kind == Kind::Door || def->kind == Kind::Window || def->kind == Kind::Trim ||
                            def->kind == Kind::Rug;
-        if (boxed) EXPECT_NE(o->GetComponent<engine::BoxCollider>(), nullptr) << o->name();
-        else EXPECT_NE(o->GetComponent<engine::MeshCollider>(), nullptr) << o->name();
+        EXPECT_EQ(o->GetComponent<engine::BoxCollider>() != nullptr, boxed) << o->name();
+        EXPECT_EQ(o->GetComponent<engine::MeshCollider>() != nullptr, !boxed) << o->name();
     }
     EXPECT_FALSE(room.root->GetComponentsInChildren<engine::Light>().empty());
 }
@@ -219,8 +219,8 @@ TEST_P(RoomTest, SurfaceColoursAtRayHitsVaryAcrossTheRoom) {
     for (const Color& c : seen) {
         distinct.insert({static_cast<int>(c.r * 8), static_cast<int>(c.g * 8), static_cast<int>(c.b * 8)});
         for (const Color& d : seen)
-            spread = std::max(spread, std::sqrt((c.r - d.r) * (c.r - d.r) + (c.g - d.g) * (c.g - d.g) +
-                                                (c.b - d.b) * (c.b - d.b)));
+            spread = std::max(
+                spread, std::sqrt((c.r - d.r) * (c.r - d.r) + (c.g - d.g) * (c.g - d.g) + (c.b - d.b) * (c.b - d.b)));
     }
     EXPECT_GE(distinct.size(), 10u);
     EXPECT_GE(spread, 0.5f);
