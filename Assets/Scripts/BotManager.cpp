@@ -1,6 +1,7 @@
 #include "BotManager.h"
 
 #include "BotNameTag.h"
+#include "BotSeekController.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -114,6 +115,11 @@ Quaternion BotManager::SpawnRot(int i) const {
     return Quaternion::identity;
 }
 
+void BotManager::HandNamesToControllers(const std::vector<std::string>& names) {
+    HandNamesToHider(names);
+    if (BotSeekController* seekers = Object::FindObjectOfType<BotSeekController>()) seekers->botNames = names;
+}
+
 bool BotManager::FindLobbyCounts(int&, int&) { return false; }
 
-void BotManager::HandNamesToControllers(const std::vector<std::string>&) {}
+void BotManager::HandNamesToHider(const std::vector<std::string>&) {}

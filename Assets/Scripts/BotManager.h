@@ -59,12 +59,13 @@ private:
     engine::Vector3 SpawnPos(int i) const;
     engine::Quaternion SpawnRot(int i) const;
 
-    // The lobby and the two bot controllers arrive with later parts of the game and are reached
+    // Gives the one list to the botNames of the first active hider and seeker controllers.
+    static void HandNamesToControllers(const std::vector<std::string>& names);
+    // The lobby and the hider controller arrive with later parts of the game and are reached
     // only through these two; until a class exists, its part does what an absent component does.
     // The lobby's hunterSlots and FugitiveCount; false without a lobby.
     static bool FindLobbyCounts(int& hunterSlots, int& fugitiveCount);
-    // Gives the one list to the hider controller's and the seeker controller's botNames.
-    static void HandNamesToControllers(const std::vector<std::string>& names);
+    static void HandNamesToHider(const std::vector<std::string>& names);
 
     std::vector<engine::Handle<engine::Transform>> bots;
     // Each tagged bot's tag, keyed by the bot transform's instance id (spawn order).

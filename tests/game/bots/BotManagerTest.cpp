@@ -3,6 +3,7 @@
 
 #include "BotManager.h"
 #include "BotNameTag.h"
+#include "BotSeekController.h"
 
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
@@ -99,6 +100,17 @@ TEST(BotManagerTest, SpawnsOnlyOnceAndWithoutParentAtTheRoot) {
     EXPECT_EQ(mgr->Bots().size(), 3u);
     EXPECT_EQ(h.LogCount("[BotManager] Spawned"), 1);
     EXPECT_EQ(mgr->Bots()[0]->parent(), nullptr);
+}
+
+TEST(BotManagerTest, HandsTheNamesToTheSeekersOnceOnly) {
+    engine::testkit::Harness h;
+    auto* seekers = Object::Create("BotSeekController")->AddComponent<BotSeekController>();
+    BotManager* mgr = MakeManager(2, MakeBotTemplate());
+    mgr->EnsureSpawned();
+    EXPECT_EQ(seekers->botNames, (std::vector<std::string>{"Bot1", "Bot2"}));
+    seekers->botNames = {"Bot2"}; // the round's own list
+    mgr->EnsureSpawned();
+    EXPECT_EQ(seekers->botNames, (std::vector<std::string>{"Bot2"}));
 }
 
 TEST(BotManagerTest, NoTemplateSpawnsNothingWithAWarning) {
