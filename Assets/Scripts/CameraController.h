@@ -9,6 +9,7 @@
 //
 // Lengths are world units, angles degrees, rates per second. Views ease with 1 - e^(-rate*dt).
 
+#include "LateOrder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -40,6 +41,8 @@ public:
 
 class CameraController : public engine::Behaviour {
 public:
+    static constexpr int kExecutionOrder = LateOrder::kCamera;
+
     // The character to follow, resolved through PlayerRef::Resolve when the scene starts.
     std::string characterRootName = "Player";
     // Look point above the followed pivot (orbit and scout).
