@@ -247,7 +247,9 @@ TEST(RoundControl, SpawnedBotsAreSplitShownAndHiddenAgain) {
     Object::Destroy(spawner->Bots()[3]->object());
     s.gmm->ShowMenu();
     for (const auto& bot : spawner->Bots())
-        if (bot) EXPECT_FALSE(bot->object()->activeSelf()) << bot->object()->name();
+        if (bot) {
+            EXPECT_FALSE(bot->object()->activeSelf()) << bot->object()->name();
+        }
 
     s.gmm->StartMode2();
     EXPECT_EQ(spawner->Bots().size(), 9u) << "spawned once per scene load";

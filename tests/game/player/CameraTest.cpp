@@ -160,7 +160,9 @@ TEST(CameraTest, SpotViewPullsBackFromSixToThirtySixEasingInAndOut) {
         EXPECT_NEAR(Vector3::Angle(off, dir), 0.0f, 0.05f);
         EXPECT_GE(off.magnitude(), prev - 1e-4f);
         prev = off.magnitude();
-        if (i == 0) EXPECT_NEAR(prev, 2.0f + (6.0f - 2.0f) * Ease(6.0f), 0.01f);
+        if (i == 0) {
+            EXPECT_NEAR(prev, 2.0f + (6.0f - 2.0f) * Ease(6.0f), 0.01f);
+        }
     }
     EXPECT_NEAR(prev, 36.0f, 0.01f);
     EXPECT_NEAR(Vector3::Angle(w.camTf()->forward(), -dir), 0.0f, 0.05f);
@@ -272,7 +274,9 @@ TEST(CameraTest, OverTheShoulderStopsInFrontOfWallsNotCharacters) {
         const Vector3 pos = w.camTf()->position();
         EXPECT_NEAR(pos.z, c.expectedZ, 0.01f) << c.wall << c.character;
         EXPECT_NEAR(pos.y, 7.08f + 5.5f, 0.01f);
-        if (!c.wall) EXPECT_NEAR(pos.x, 2.5f, 0.01f);
+        if (!c.wall) {
+            EXPECT_NEAR(pos.x, 2.5f, 0.01f);
+        }
     }
 }
 
