@@ -80,6 +80,22 @@ std::shared_ptr<Mesh> ColumnMesh() {
             }
         }
     }
+    // A flat cap on top, on the last bone.
+    BoneWeight top;
+    top.boneIndex = {kColumnBones - 1, 0, 0, 0};
+    const int centre = static_cast<int>(v.size());
+    v.push_back({0.0f, kColumnHeight, 0.0f});
+    n.push_back(Vector3::up);
+    uv.push_back({0.5f, 1.0f});
+    w.push_back(top);
+    for (int i = 0; i <= kSides; ++i) {
+        const float a = Mathf::PI * 2.0f * static_cast<float>(i) / kSides;
+        v.push_back({std::sin(a) * kRadius, kColumnHeight, std::cos(a) * kRadius});
+        n.push_back(Vector3::up);
+        uv.push_back({static_cast<float>(i) / kSides, 1.0f});
+        w.push_back(top);
+        if (i < kSides) tri.insert(tri.end(), {centre, centre + 1 + i, centre + 2 + i});
+    }
     auto mesh = std::make_shared<Mesh>("Column");
     mesh->SetVertices(std::move(v));
     mesh->SetNormals(std::move(n));
