@@ -59,7 +59,7 @@ LoadedRoom Skip(const std::string& file, MapStatus status, const std::string& fa
 
 LoadedRoom LoadText(const std::string& file, const std::string& shownName, engine::Transform* parent) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Skip(shownName, MapStatus::Missing, "file not found");
+    if (!in) return Skip(shownName, MapStatus::Missing, "cannot open the file");
     std::ostringstream text;
     text << in.rdbuf();
     LoadedRoom out;

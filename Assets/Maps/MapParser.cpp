@@ -201,7 +201,6 @@ private:
             m.pattern = r_.Enum(j, "pattern", where, kPatterns, false).value_or(Pattern::Plain);
             if (!j.contains("colors") || !j["colors"].is_array() || j["colors"].empty() || j["colors"].size() > 6)
                 return r_.Fail(Reader::Join(where, "colors"), "expected 1 to 6 colours");
-            m.colors.clear();
             for (size_t i = 0; i < j["colors"].size(); ++i)
                 if (auto c = r_.ColorValue(j["colors"][i], Reader::Index(Reader::Join(where, "colors"), i)))
                     m.colors.push_back(*c);
