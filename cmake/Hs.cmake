@@ -34,8 +34,9 @@ endfunction()
 
 # hs_add_test(<name> [GL] SOURCES files... [LIBS targets...])
 # Executable test_<name>; its tests are listed by CTest as "<name>.Suite.Test" and labelled <name>.
-# GL marks tests that open a GL context: under the sanitizers they unwind allocations slowly, so the
-# GL driver's one-time allocations (in a library without frame pointers) can be told apart from ours.
+# GL marks tests that open a GL context: under the sanitizers they run without leak checks, because
+# the GL driver's one-time allocations cannot be told apart from ours with the fast unwinder and the
+# slow one deadlocks the driver's shader compiler.
 function(hs_add_test name)
   cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${name})
@@ -55,7 +56,7 @@ function(hs_add_test name)
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
   set(gl_env "")
   if(ARG_GL)
-    set(gl_env "\n    ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0\"")
+    set(gl_env "\n    ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=string_append::detect_leaks=0\"")
   endif()
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
