@@ -303,6 +303,9 @@ private:
     int OldestFree(const SeekBot& b) const;
     int NearestSearchPointTo(const engine::Vector3& pos) const;
     void MarkChecked(int idx);
+    // A finished scan covers every free point within arrival distance of the bot: they are
+    // marked checked too, so a bot never scans one spot again for each point near it.
+    void MarkScannedAround(const engine::Vector3& pos);
     void ReleaseClaim(int idx);
     // Corners of a path over the navigation mesh (ends snapped within 18); empty for none.
     std::vector<engine::Vector3> ComputePath(const engine::Vector3& from, const engine::Vector3& to) const;

@@ -41,6 +41,8 @@ constexpr float kTurnBack = 8.0f;
 constexpr float kTurnBackSnapRadius = 14.0f;
 constexpr float kIdleDistance = 2.0f;
 constexpr float kEscapeSnapRadius = 14.0f;
+// An investigation has arrived within this many arrival distances of its point.
+constexpr float kInvestigateArrive = 2.5f;
 constexpr float kOnFloorRise = 3.0f;
 constexpr float kTurnRate = 10.0f;
 constexpr float kGlanceRate = 150.0f;
@@ -164,6 +166,7 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
                 b.scanTimer = 0.0f;
                 MarkChecked(b.targetIdx);
                 b.targetIdx = -1;
+                MarkScannedAround(tf->position());
             }
             return;
         }
@@ -352,6 +355,11 @@ void BotSeekController::MarkChecked(int idx) {
     claimed[static_cast<size_t>(idx)] = false;
 }
 
+void BotSeekController::MarkScannedAround(const Vector3& pos) {
+    for (size_t i = 0; i < searchPoints.size(); ++i)
+        if (!claimed[i] && HorizDist(pos, searchPoints[i]) <= 2.0f * arriveDistance) MarkChecked(static_cast<int>(i));
+}
+
 void BotSeekController::ReleaseClaim(int idx) {
     if (idx < 0 || idx >= static_cast<int>(claimed.size())) return;
     claimed[static_cast<size_t>(idx)] = false;
@@ -434,7 +442,10 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
     b.alerted = false;
     b.sightTimer = b.lostTimer = 0.0f;
 
-    if (PathReaches(tf->position(), spawn)) {
+    // Already at its spawn there is nothing to walk to: looking around there would only hold the
+    // bot still for the whole walking allowance. It patrols again from the next frame.
+    const bool atSpawn = HorizDist(tf->position(), spawn) <= kInvestigateArrive * arriveDistance;
+    if (!atSpawn && PathReaches(tf->position(), spawn)) {
         BeginInvestigate(b, spawn);
         b.investigateTimer =
             engine::Mathf::Max(investigateTime, HorizDist(tf->position(), spawn) / engine::Mathf::Max(1.0f, walkSpeed) + 4.0f);
@@ -442,9 +453,9 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
         b.idleTimer = 0.0f;
         return;
     }
-    if (FindMainNavmeshNear(tf->position(), spawn, p)) {
+    if (!atSpawn && FindMainNavmeshNear(tf->position(), spawn, p)) {
         PlaceFlat(b, p);
-    } else {
+    } else if (!atSpawn) {
         engine::CharacterController* cc = b.cc.get();
         if (cc) cc->SetEnabled(false);
         tf->SetPosition(spawn);

@@ -129,6 +129,22 @@ TEST(SeekPatrol, WalksAroundAWallToItsPointAndScansIt) {
     EXPECT_FALSE(r.h.LogContains("deeply stranded"));
 }
 
+TEST(SeekPatrol, OneScanCoversEveryPointAtThatSpot) {
+    // Two pieces of furniture can give the same point, and grid points lie beside them.
+    PatrolRound r({{0, 0, -35}});
+    r.Start({{0, 0, 20}, {0, 0, 20}, {2, 0, 18}, {0, 0, -20}});
+    const float t0 = engine::Time::time();
+    while (r.checkedAt()[0] < 0.0f && engine::Time::time() - t0 < 15.0f) r.h.Step(1);
+    // The first point the bot scans is the one nearest to it; the three at the far spot wait.
+    ASSERT_GT(r.checkedAt()[3], 0.0f);
+    while (r.checkedAt()[0] < r.checkedAt()[3] + 0.01f && engine::Time::time() - t0 < 15.0f) r.h.Step(1);
+    EXPECT_FLOAT_EQ(r.checkedAt()[1], r.checkedAt()[0]) << "the twin point is covered by the same scan";
+    EXPECT_FLOAT_EQ(r.checkedAt()[2], r.checkedAt()[0]) << "a point beside the bot too";
+    r.h.Step(1);
+    EXPECT_NE(r.bot().targetIdx, 1);
+    EXPECT_NE(r.bot().targetIdx, 2);
+}
+
 TEST(SeekPatrol, UnreachablePointIsCheckedAtOnce) {
     PatrolRound r({{0, 0, 0}});
     // Off the floor: the path ends at the mesh's edge, 10 units short of it.
@@ -266,6 +282,23 @@ TEST(SeekPatrol, EscapeToSpawn) {
             EXPECT_LT(Vector3::Distance(p, b.originPos), 0.5f) << row.what;
         }
     }
+}
+
+TEST(SeekPatrol, EscapeAtTheSpawnPatrolsOn) {
+    PatrolRound r({{0, 0, -20}});
+    r.Start({{0, 0, 40}});
+    SeekBot& b = r.bot();
+    b.targetIdx = 0;
+    r.claimed()[0] = true;
+    const Vector3 before = b.tf->position();
+    BotSeekAccess::EscapeIdle(*r.c, b);
+    EXPECT_FALSE(b.investigating) << "no walk of zero length with seconds of looking around after it";
+    EXPECT_EQ(b.targetIdx, -1);
+    EXPECT_GT(r.checkedAt()[0], -9999.0f);
+    EXPECT_LT(BotSeekController::HorizDist(b.tf->position(), before), 0.01f);
+    EXPECT_FALSE(r.h.LogContains("deeply stranded"));
+    r.h.Step(1);
+    EXPECT_EQ(b.targetIdx, 0) << "picks its next point at once";
 }
 
 TEST(SeekPatrol, EscapeNeverRunsWhenSwitchedOff) {
