@@ -123,6 +123,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WireRoundControl(scene);
     WirePlayerAndCamera(scene);
     WireBots(scene);
+    WireSeekers(scene);
 }
 
 } // namespace scenes

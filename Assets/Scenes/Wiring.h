@@ -21,4 +21,7 @@ void WireRoundControl(engine::Scene& scene);
 // The bot spawner with the bot template under "Characters", and the bullet template "Bullet".
 void WireBots(engine::Scene& scene);
 
+// The seeker controller with its status canvas, and the "Button Start" button bound to SkipGrace.
+void WireSeekers(engine::Scene& scene);
+
 } // namespace scenes
