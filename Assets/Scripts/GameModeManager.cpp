@@ -1,6 +1,7 @@
 #include "GameModeManager.h"
 
 #include "BotManager.h"
+#include "BotSeekController.h"
 #include "JoystickMover.h"
 #include "LevelManager.h"
 #include "PlayerRef.h"
@@ -58,6 +59,7 @@ float GameModeManager::TimerFraction() const {
 void GameModeManager::Start() {
     FindLaterCollaborators();
     botMgr = Object::FindObjectOfType<BotManager>();
+    seekCtrl = Object::FindObjectOfType<BotSeekController>();
     levelMgr = Object::FindObjectOfType<LevelManager>();
     mover = Object::FindObjectOfType<JoystickMover>();
 
@@ -206,17 +208,36 @@ void GameModeManager::FindLaterCollaborators() {}
 
 GameModeManager::ControllerState GameModeManager::HiderState() const { return {}; }
 
-GameModeManager::ControllerState GameModeManager::SeekerState() const { return {}; }
+GameModeManager::ControllerState GameModeManager::SeekerState() const {
+    const BotSeekController* seek = seekCtrl.get();
+    if (!seek) return {};
+    return {seek->BotCount(), seek->TimerSeconds(), seek->TimerFraction(), false};
+}
 
-void GameModeManager::StopControllers() {}
+void GameModeManager::StopControllers() {
+    if (BotSeekController* seek = seekCtrl.get()) seek->StopMode();
+}
 
-void GameModeManager::SetControllersRoom(const std::string&) {}
+void GameModeManager::SetControllersRoom(const std::string& roomName) {
+    if (BotSeekController* seek = seekCtrl.get()) seek->roomRootName = roomName;
+}
 
-std::string GameModeManager::ControllersRoomName() const { return "Room"; }
+std::string GameModeManager::ControllersRoomName() const {
+    if (const BotSeekController* seek = seekCtrl.get()) return seek->roomRootName;
+    return "Room";
+}
 
 void GameModeManager::StartHiders(const std::vector<std::string>&) {}
 
-void GameModeManager::StartSeekers(bool, const std::vector<std::string>&, const std::vector<Transform*>&) {}
+void GameModeManager::StartSeekers(bool chasePlayer, const std::vector<std::string>& names,
+                                   const std::vector<Transform*>& targets) {
+    BotSeekController* seek = seekCtrl.get();
+    if (!seek) return;
+    seek->chasePlayer = chasePlayer;
+    seek->SetBots(names);
+    seek->SetTargets(targets);
+    if (!names.empty()) seek->StartSeeking();
+}
 
 GameModeManager::Slots GameModeManager::LobbySlots() const { return {}; }
 

@@ -19,6 +19,7 @@ class Transform;
 } // namespace engine
 
 class BotManager;
+class BotSeekController;
 class JoystickMover;
 class LevelManager;
 
@@ -117,6 +118,7 @@ private:
     void ClosePaint();
 
     engine::Handle<BotManager> botMgr;
+    engine::Handle<BotSeekController> seekCtrl;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;
     engine::Handle<engine::Transform> playerTf;
