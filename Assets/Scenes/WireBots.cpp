@@ -75,6 +75,9 @@ void WireBots(engine::Scene& scene) {
     if (std::optional<engine::Vector3> spawn = FirstRoomSpawn()) spawner->transform()->SetPosition(*spawn);
     auto* bots = spawner->AddComponent<BotManager>();
     bots->botPrefab = botTemplate;
+    // Eight in a match: the player and seven bots, the lobby's default size, which it replaces
+    // once a lobby is in the scene.
+    bots->botCount = 7;
 
     // Registered once per run: a scene reload finds it already there.
     if (!engine::Resources::LoadTemplate("Bullet")) engine::Resources::RegisterTemplate("Bullet", MakeBulletTemplate());
