@@ -5,20 +5,9 @@
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
-#include <algorithm>
-#include <cmath>
-
 namespace engine {
 
 namespace {
-
-// Height and radius at a world scale, for a capsule along `axis`.
-void Scaled(const Vector3& s, int axis, float height, float radius, float& h, float& r) {
-    const float a = std::fabs(s[axis]);
-    const float o = std::max(std::fabs(s[(axis + 1) % 3]), std::fabs(s[(axis + 2) % 3]));
-    r = std::max(std::fabs(radius) * o, 1e-4f);
-    h = std::max(std::fabs(height) * a, 2.0f * r);
-}
 
 int SafeAxis(int axis) { return axis >= CapsuleCollider::kX && axis <= CapsuleCollider::kZ ? axis : CapsuleCollider::kY; }
 
@@ -48,31 +37,23 @@ void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& radius) const 
     const Transform* t = transform();
     const int axis = SafeAxis(direction_);
     float h;
-    Scaled(t->lossyScale(), axis, height_, radius_, h, radius);
+    shape::ScaleCapsule(t->lossyScale(), axis, height_, radius_, h, radius);
     Vector3 local = Vector3::zero;
     local[axis] = 1.0f;
-    const Vector3 dir = t->rotation() * local;
-    const Vector3 c = t->TransformPoint(center_);
-    const float half = 0.5f * h - radius;
-    a = c - dir * half;
-    b = c + dir * half;
+    shape::CapsuleSegment(t->TransformPoint(center_), t->rotation() * local, h, radius, a, b);
 }
 
 Bounds CapsuleCollider::bounds() const {
     Vector3 a, b;
     float r;
     WorldSegment(a, b, r);
-    Bounds box((a + b) * 0.5f, Vector3::zero);
-    box.Encapsulate(a);
-    box.Encapsulate(b);
-    box.Expand(2.0f * r);
-    return box;
+    return shape::CapsuleBounds(a, b, r);
 }
 
 std::shared_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& scale) const {
     const int axis = SafeAxis(direction_);
     float h, r;
-    Scaled(scale, axis, height_, radius_, h, r);
+    shape::ScaleCapsule(scale, axis, height_, radius_, h, r);
     // Bullet's capsule height is the distance between the cap centres.
     if (axis == kX) return std::make_shared<btCapsuleShapeX>(r, h - 2.0f * r);
     if (axis == kZ) return std::make_shared<btCapsuleShapeZ>(r, h - 2.0f * r);
@@ -88,8 +69,7 @@ bool CapsuleCollider::Overlaps(const Vector3& point, float radius) const {
     Vector3 a, b;
     float r;
     WorldSegment(a, b, r);
-    const float reach = r + radius;
-    return (point - shape::ClosestOnSegment(point, a, b)).sqrMagnitude() < reach * reach;
+    return shape::CapsuleOverlaps(a, b, r, point, radius);
 }
 
 void CapsuleCollider::AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {

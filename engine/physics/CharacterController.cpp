@@ -17,12 +17,7 @@ namespace {
 
 float ScaleXZ(const Vector3& s) { return std::max(std::fabs(s.x), std::fabs(s.z)); }
 
-// Capsule radius and height (caps included) at a world scale.
-void Scaled(const Vector3& s, float height, float radius, float& h, float& r) {
-    r = std::max(std::fabs(radius) * ScaleXZ(s), 1e-4f);
-    h = std::max(std::fabs(height) * std::fabs(s.y), 2.0f * r);
-}
-
+constexpr int kUpAxis = 1;
 constexpr int kSlideIterations = 4;
 
 } // namespace
@@ -47,27 +42,20 @@ void CharacterController::SetSlopeLimit(float degrees) { slopeLimit_ = Mathf::Cl
 void CharacterController::WorldCapsule(Vector3& bottom, Vector3& top, float& radius) const {
     const Transform* t = transform();
     float h;
-    Scaled(t->lossyScale(), height_, radius_, h, radius);
-    const Vector3 c = t->TransformPoint(center_);
-    const float half = 0.5f * h - radius;
-    bottom = c - Vector3::up * half;
-    top = c + Vector3::up * half;
+    shape::ScaleCapsule(t->lossyScale(), kUpAxis, height_, radius_, h, radius);
+    shape::CapsuleSegment(t->TransformPoint(center_), Vector3::up, h, radius, bottom, top);
 }
 
 Bounds CharacterController::bounds() const {
     Vector3 a, b;
     float r;
     WorldCapsule(a, b, r);
-    Bounds box((a + b) * 0.5f, Vector3::zero);
-    box.Encapsulate(b);
-    box.Encapsulate(a);
-    box.Expand(2.0f * r);
-    return box;
+    return shape::CapsuleBounds(a, b, r);
 }
 
 std::shared_ptr<btCollisionShape> CharacterController::BuildShape(const Vector3& scale) const {
     float h, r;
-    Scaled(scale, height_, radius_, h, r);
+    shape::ScaleCapsule(scale, kUpAxis, height_, radius_, h, r);
     return std::make_shared<btCapsuleShape>(r, h - 2.0f * r);
 }
 
@@ -81,8 +69,7 @@ bool CharacterController::Overlaps(const Vector3& point, float radius) const {
     Vector3 a, b;
     float r;
     WorldCapsule(a, b, r);
-    const float reach = r + radius;
-    return (point - shape::ClosestOnSegment(point, a, b)).sqrMagnitude() < reach * reach;
+    return shape::CapsuleOverlaps(a, b, r, point, radius);
 }
 
 void CharacterController::AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {

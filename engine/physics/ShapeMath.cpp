@@ -2,6 +2,7 @@
 
 #include "engine/math/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -26,6 +27,32 @@ Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
     const float len2 = ab.sqrMagnitude();
     if (len2 <= 1e-12f) return a;
     return a + ab * Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2);
+}
+
+void ScaleCapsule(const Vector3& scale, int axis, float height, float radius, float& h, float& r) {
+    const float along = std::fabs(scale[axis]);
+    const float across = std::max(std::fabs(scale[(axis + 1) % 3]), std::fabs(scale[(axis + 2) % 3]));
+    r = std::max(std::fabs(radius) * across, 1e-4f);
+    h = std::max(std::fabs(height) * along, 2.0f * r);
+}
+
+void CapsuleSegment(const Vector3& center, const Vector3& dir, float h, float r, Vector3& a, Vector3& b) {
+    const float half = 0.5f * h - r;
+    a = center - dir * half;
+    b = center + dir * half;
+}
+
+Bounds CapsuleBounds(const Vector3& a, const Vector3& b, float r) {
+    Bounds box((a + b) * 0.5f, Vector3::zero);
+    box.Encapsulate(a);
+    box.Encapsulate(b);
+    box.Expand(2.0f * r);
+    return box;
+}
+
+bool CapsuleOverlaps(const Vector3& a, const Vector3& b, float r, const Vector3& point, float radius) {
+    const float reach = r + radius;
+    return (point - ClosestOnSegment(point, a, b)).sqrMagnitude() < reach * reach;
 }
 
 void AppendBox(const Matrix4x4& m, const Vector3& center, const Vector3& size, std::vector<Vector3>& vertices,
