@@ -28,6 +28,18 @@ const Material::Value* Default(std::string_view name) {
 
 std::string StName(std::string_view texture) { return std::string(Canonical(texture)) + "_ST"; }
 
+template <class T>
+const T* As(const Material::Value* v) {
+    return v ? std::get_if<T>(v) : nullptr;
+}
+
+std::shared_ptr<Material> Create(const char* shader, const Color& color, std::string name) {
+    auto m = std::make_shared<Material>(Shader::Find(shader));
+    m->SetName(std::move(name));
+    m->SetColor(color);
+    return m;
+}
+
 } // namespace
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(shader ? std::move(shader) : Shader::Find("Lit")) {}
@@ -48,45 +60,29 @@ const Material::Value* Material::Find(std::string_view name) const {
 
 Color Material::GetColor(std::string_view name) const {
     const Value* v = Find(name);
-    if (v) {
-        if (auto* c = std::get_if<Color>(v)) return *c;
-        if (auto* q = std::get_if<Vector4>(v)) return {q->x, q->y, q->z, q->w};
-    }
+    if (auto* c = As<Color>(v)) return *c;
+    if (auto* q = As<Vector4>(v)) return {q->x, q->y, q->z, q->w};
     return Color::clear;
 }
 
-void Material::SetColor(std::string_view name, const Color& value) { values_[std::string(Canonical(name))] = value; }
-
 float Material::GetFloat(std::string_view name) const {
-    const Value* v = Find(name);
-    if (v)
-        if (auto* f = std::get_if<float>(v)) return *f;
-    return 0.0f;
+    const float* f = As<float>(Find(name));
+    return f ? *f : 0.0f;
 }
-
-void Material::SetFloat(std::string_view name, float value) { values_[std::string(Canonical(name))] = value; }
 
 Vector4 Material::GetVector(std::string_view name) const {
     const Value* v = Find(name);
-    if (v) {
-        if (auto* q = std::get_if<Vector4>(v)) return *q;
-        if (auto* c = std::get_if<Color>(v)) return {c->r, c->g, c->b, c->a};
-    }
+    if (auto* q = As<Vector4>(v)) return *q;
+    if (auto* c = As<Color>(v)) return {c->r, c->g, c->b, c->a};
     return Vector4::zero;
 }
 
-void Material::SetVector(std::string_view name, const Vector4& value) { values_[std::string(Canonical(name))] = value; }
-
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
-    const Value* v = Find(name);
-    if (v)
-        if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) return *t;
-    return nullptr;
+    const std::shared_ptr<Texture>* t = As<std::shared_ptr<Texture>>(Find(name));
+    return t ? *t : nullptr;
 }
 
-void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
-    values_[std::string(Canonical(name))] = std::move(texture);
-}
+void Material::Set(std::string_view name, Value value) { values_[std::string(Canonical(name))] = std::move(value); }
 
 Vector2 Material::GetTextureScale(std::string_view name) const {
     const Vector4 st = GetVector(StName(name));
@@ -125,17 +121,11 @@ void Material::CopyPropertiesFrom(const Material& other) {
 }
 
 std::shared_ptr<Material> Material::CreateLit(const Color& color, std::string name) {
-    auto m = std::make_shared<Material>(Shader::Find("Lit"));
-    m->SetName(std::move(name));
-    m->SetColor(color);
-    return m;
+    return Create("Lit", color, std::move(name));
 }
 
 std::shared_ptr<Material> Material::CreateUnlit(const Color& color, std::string name) {
-    auto m = std::make_shared<Material>(Shader::Find("Unlit"));
-    m->SetName(std::move(name));
-    m->SetColor(color);
-    return m;
+    return Create("Unlit", color, std::move(name));
 }
 
 } // namespace engine

@@ -50,15 +50,15 @@ public:
 
     // Getters return the value set, else the shader's default, else zero / black / null.
     Color GetColor(std::string_view name) const;
-    void SetColor(std::string_view name, const Color& value);
+    void SetColor(std::string_view name, const Color& value) { Set(name, value); }
     float GetFloat(std::string_view name) const;
-    void SetFloat(std::string_view name, float value);
+    void SetFloat(std::string_view name, float value) { Set(name, value); }
     int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
     void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
     Vector4 GetVector(std::string_view name) const;
-    void SetVector(std::string_view name, const Vector4& value);
+    void SetVector(std::string_view name, const Vector4& value) { Set(name, value); }
     std::shared_ptr<Texture> GetTexture(std::string_view name) const;
-    void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
+    void SetTexture(std::string_view name, std::shared_ptr<Texture> texture) { Set(name, std::move(texture)); }
     // Tiling and offset of a texture property: its "<name>_ST" vector.
     Vector2 GetTextureScale(std::string_view name) const;
     void SetTextureScale(std::string_view name, const Vector2& scale);
@@ -90,6 +90,7 @@ public:
 
 private:
     const Value* Find(std::string_view name) const;
+    void Set(std::string_view name, Value value);
 
     std::string name_ = "Material";
     std::shared_ptr<Shader> shader_;
