@@ -56,6 +56,16 @@ struct GLTarget final : GpuResource {
     GLuint msFbo = 0, msColor = 0, msDepth = 0; // drawn into when samples > 1
     int filter = -1, wrap = -1;
     GLuint drawFbo() const { return samples > 1 ? msFbo : fbo; }
+    // Deletes the GL names now (the device's own targets, or one being remade).
+    void DeleteNames() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteFramebuffers(1, &msFbo);
+        glDeleteTextures(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteRenderbuffers(1, &msColor);
+        glDeleteRenderbuffers(1, &msDepth);
+        fbo = msFbo = color = depth = msColor = msDepth = 0;
+    }
     ~GLTarget() override {
         if (!trash || !trash->alive) return;
         trash->framebuffers.insert(trash->framebuffers.end(), {fbo, msFbo});
@@ -124,6 +134,20 @@ GLint WrapOf(TextureWrapMode w) {
     }
 }
 
+// Sets the bound texture's filter and wrap where they differ from the cached `filter` and `wrap`.
+void SetSampling(FilterMode f, TextureWrapMode w, bool mips, int& filter, int& wrap) {
+    if (filter != static_cast<int>(f)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterOf(f, mips, true));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterOf(f, mips, false));
+        filter = static_cast<int>(f);
+    }
+    if (wrap != static_cast<int>(w)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(w));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(w));
+        wrap = static_cast<int>(w);
+    }
+}
+
 // Normal matrix (inverse transpose of the upper 3x3), column-major.
 void NormalMatrix(const Matrix4x4& model, float out[9]) {
     const Matrix4x4 inv = model.inverse();
@@ -166,7 +190,7 @@ private:
 
     void ShadowPass(const View& view);
     void DrawSky(const View& view);
-    void DrawSurfaces(const View& view, const std::vector<DrawItem>& items, bool transparent);
+    void DrawSurfaces(const View& view, const std::vector<DrawItem>& items, bool transparent, bool shadows);
     void DrawMesh(const GLMesh& gm, int subMesh);
 
     std::string description_;
@@ -182,6 +206,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
     GLuint white_ = 0;
+    int maxSamples_ = 1; // GL_MAX_SAMPLES, at least 1
 
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
@@ -197,15 +222,7 @@ private:
 GLDevice::~GLDevice() {
     EmptyTrash();
     trash_->alive = false;
-    for (GLTarget* t : {&screen_, &scene_, &resolve_}) {
-        glDeleteFramebuffers(1, &t->fbo);
-        glDeleteFramebuffers(1, &t->msFbo);
-        glDeleteTextures(1, &t->color);
-        glDeleteRenderbuffers(1, &t->depth);
-        glDeleteRenderbuffers(1, &t->msColor);
-        glDeleteRenderbuffers(1, &t->msDepth);
-        t->fbo = t->msFbo = t->color = t->depth = t->msColor = t->msDepth = 0;
-    }
+    for (GLTarget* t : {&screen_, &scene_, &resolve_}) t->DeleteNames();
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteTextures(1, &white_);
@@ -316,6 +333,10 @@ bool GLDevice::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = std::max(1, static_cast<int>(maxSamples));
+
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const GLenum err = glGetError();
@@ -327,24 +348,17 @@ bool GLDevice::Init(std::string& error) {
 }
 
 void GLDevice::EmptyTrash() {
+    auto empty = [](std::vector<GLuint>& names, auto deleteNames) {
+        names.erase(std::remove(names.begin(), names.end(), 0u), names.end());
+        if (!names.empty()) deleteNames(static_cast<GLsizei>(names.size()), names.data());
+        names.clear();
+    };
     Trash& t = *trash_;
-    auto drop0 = [](std::vector<GLuint>& v) { v.erase(std::remove(v.begin(), v.end(), 0u), v.end()); };
-    drop0(t.buffers);
-    drop0(t.vaos);
-    drop0(t.textures);
-    drop0(t.framebuffers);
-    drop0(t.renderbuffers);
-    if (!t.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(t.buffers.size()), t.buffers.data());
-    if (!t.vaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(t.vaos.size()), t.vaos.data());
-    if (!t.textures.empty()) glDeleteTextures(static_cast<GLsizei>(t.textures.size()), t.textures.data());
-    if (!t.framebuffers.empty()) glDeleteFramebuffers(static_cast<GLsizei>(t.framebuffers.size()), t.framebuffers.data());
-    if (!t.renderbuffers.empty())
-        glDeleteRenderbuffers(static_cast<GLsizei>(t.renderbuffers.size()), t.renderbuffers.data());
-    t.buffers.clear();
-    t.vaos.clear();
-    t.textures.clear();
-    t.framebuffers.clear();
-    t.renderbuffers.clear();
+    empty(t.buffers, glDeleteBuffers);
+    empty(t.vaos, glDeleteVertexArrays);
+    empty(t.textures, glDeleteTextures);
+    empty(t.framebuffers, glDeleteFramebuffers);
+    empty(t.renderbuffers, glDeleteRenderbuffers);
 }
 
 // ---- resources ----------------------------------------------------------------------------
@@ -412,18 +426,8 @@ GLMesh* GLDevice::MeshOf(const Mesh& mesh) {
 GLuint GLDevice::TextureOf(const Texture& texture, bool forceUpload) {
     if (auto* rt = dynamic_cast<const RenderTexture*>(&texture)) {
         GLTarget* t = TargetOf(const_cast<RenderTexture&>(*rt));
-        const int filter = static_cast<int>(rt->filterMode), wrap = static_cast<int>(rt->wrapMode);
         glBindTexture(GL_TEXTURE_2D, t->color);
-        if (t->filter != filter) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterOf(rt->filterMode, false, true));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterOf(rt->filterMode, false, false));
-            t->filter = filter;
-        }
-        if (t->wrap != wrap) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(rt->wrapMode));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(rt->wrapMode));
-            t->wrap = wrap;
-        }
+        SetSampling(rt->filterMode, rt->wrapMode, false, t->filter, t->wrap);
         return t->color;
     }
     const auto* t2 = dynamic_cast<const Texture2D*>(&texture);
@@ -454,17 +458,7 @@ GLuint GLDevice::TextureOf(const Texture& texture, bool forceUpload) {
         ++stats.uploads;
     }
     const bool mips = gt->levels > 1;
-    const int filter = static_cast<int>(t2->filterMode), wrap = static_cast<int>(t2->wrapMode);
-    if (gt->filter != filter) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterOf(t2->filterMode, mips, true));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterOf(t2->filterMode, mips, false));
-        gt->filter = filter;
-    }
-    if (gt->wrap != wrap) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(t2->wrapMode));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(t2->wrapMode));
-        gt->wrap = wrap;
-    }
+    SetSampling(t2->filterMode, t2->wrapMode, mips, gt->filter, gt->wrap);
     const int base = mips ? std::clamp(textureMipLimit, 0, gt->levels - 1) : 0;
     if (gt->baseLevel != base) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, base);
@@ -478,20 +472,9 @@ void GLDevice::EnsureTarget(GLTarget& t, int width, int height, int samples, int
     width = std::max(1, width);
     height = std::max(1, height);
     samples = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1;
-    if (samples > 1) {
-        GLint maxSamples = 1;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        samples = std::min(samples, static_cast<int>(maxSamples));
-        if (samples < 2) samples = 1;
-    }
+    samples = std::min(samples, maxSamples_);
     if (t.fbo && t.width == width && t.height == height && t.samples == samples && t.depthBits == depthBits) return;
-    glDeleteFramebuffers(1, &t.fbo);
-    glDeleteFramebuffers(1, &t.msFbo);
-    glDeleteTextures(1, &t.color);
-    glDeleteRenderbuffers(1, &t.depth);
-    glDeleteRenderbuffers(1, &t.msColor);
-    glDeleteRenderbuffers(1, &t.msDepth);
-    t.fbo = t.msFbo = t.color = t.depth = t.msColor = t.msDepth = 0;
+    t.DeleteNames();
     t.width = width;
     t.height = height;
     t.samples = samples;
@@ -670,9 +653,9 @@ void GLDevice::DrawSky(const View& view) {
     glDepthMask(GL_TRUE);
 }
 
-void GLDevice::DrawSurfaces(const View& view, const std::vector<DrawItem>& items, bool transparent) {
+void GLDevice::DrawSurfaces(const View& view, const std::vector<DrawItem>& items, bool transparent, bool shadows) {
     const Matrix4x4 viewProj = view.projection * view.view;
-    const bool shadows = view.light.shadows && shadowTex_ != 0;
+    shadows = shadows && shadowTex_ != 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
@@ -746,9 +729,9 @@ void GLDevice::DrawSurfaces(const View& view, const std::vector<DrawItem>& items
 }
 
 void GLDevice::DrawView(const View& view) {
-    if (view.light.shadows && !view.shadowCasters.empty()) ShadowPass(view);
+    const bool shadows = view.light.shadows && !view.shadowCasters.empty();
+    if (shadows) ShadowPass(view);
     else shadowMatrix_ = Matrix4x4::identity;
-    const bool drawShadows = view.light.shadows && !view.shadowCasters.empty();
 
     GLTarget* target = nullptr;
     RectInt vp = view.viewport;
@@ -783,10 +766,8 @@ void GLDevice::DrawView(const View& view) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
     }
-    View shadowed = view;
-    shadowed.light.shadows = drawShadows;
-    DrawSurfaces(shadowed, view.opaque, false);
-    DrawSurfaces(shadowed, view.transparent, true);
+    DrawSurfaces(view, view.opaque, false, shadows);
+    DrawSurfaces(view, view.transparent, true, shadows);
     glDisable(GL_SCISSOR_TEST);
     if (target->samples > 1 && target != &scene_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target->msFbo);
