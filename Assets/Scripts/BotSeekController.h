@@ -298,6 +298,15 @@ private:
 
     // ---- patrol and locomotion (BotSeekControllerPatrol.cpp) ----
     void StepBot(SeekBot& b, float dt);
+    // The steps of StepBot. The first three return whether the bot's frame goes on.
+    // The claimed point (a new one when it has none), or the arrival scan at it.
+    bool PatrolDestination(SeekBot& b, float dt, engine::Vector3& dest);
+    // The path toward dest and the walking direction along it, with separation and sidestep.
+    bool SteerAlongPath(SeekBot& b, float dt, const engine::Vector3& dest, bool patrolling, engine::Vector3& dir);
+    // The headway check, the sidestep and the snap after a move of `moved` units.
+    bool Unstick(SeekBot& b, float dt, float moved, bool patrolling);
+    // Gives the point up (true) when the bot stops getting closer or runs out of time for it.
+    bool GiveUpSlowPoint(SeekBot& b, float dt, const engine::Vector3& dest);
     int PickSearchIndex(SeekBot& b);
     int NearestFree(const SeekBot& b, bool respectChecked) const;
     int OldestFree(const SeekBot& b) const;

@@ -140,44 +140,66 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
     }
 
     // Destination: the last sighting while chasing, else the claimed search point.
-    Vector3 dest = b.lastSeen;
     const bool patrolling = !b.alerted;
-    if (patrolling) {
-        if (b.targetIdx < 0) {
-            b.targetIdx = PickSearchIndex(b);
-            ForgetPath(b);
-            b.targetTimer = b.progressTimer = 0.0f;
-            b.noProgressTimer = 0.0f;
-            b.bestDist = std::numeric_limits<float>::max();
-            b.progressAnchor = tf->position();
-            if (b.targetIdx < 0) {
-                SetSpeed(b, 0.0f);
-                return;
-            }
-            const float d = Vector3::Distance(tf->position(), searchPoints[static_cast<size_t>(b.targetIdx)]);
-            b.targetBudget = TargetBudget(d, walkSpeed);
-        }
-        dest = searchPoints[static_cast<size_t>(b.targetIdx)];
-        if (HorizDist(tf->position(), dest) <= 2.0f * arriveDistance) {
-            SetSpeed(b, 0.0f);
-            b.scanTimer += dt;
-            LookAroundInPlace(b, dt);
-            if (b.scanTimer >= scanTime) {
-                b.scanTimer = 0.0f;
-                MarkChecked(b.targetIdx);
-                b.targetIdx = -1;
-                MarkScannedAround(tf->position());
-            }
-            return;
-        }
-    }
+    Vector3 dest = b.lastSeen;
+    if (patrolling && !PatrolDestination(b, dt, dest)) return;
 
+    Vector3 d;
+    if (!SteerAlongPath(b, dt, dest, patrolling, d)) return;
+    const Vector3 before = tf->position();
+    MoveBot(b, d * walkSpeed * dt);
+    SetSpeed(b, 1.0f);
+    if (!Unstick(b, dt, HorizDist(tf->position(), before), patrolling)) return;
+
+    if (b.alerted) {
+        TurnToward(tf, b.lastSeen - tf->position(), kTurnRate * dt);
+        return;
+    }
+    if (GiveUpSlowPoint(b, dt, dest)) return;
+    TurnToward(tf, d, kTurnRate * dt);
+}
+
+bool BotSeekController::PatrolDestination(SeekBot& b, float dt, Vector3& dest) {
+    Transform* tf = b.tf.get();
+    if (b.targetIdx < 0) {
+        b.targetIdx = PickSearchIndex(b);
+        ForgetPath(b);
+        b.targetTimer = b.progressTimer = 0.0f;
+        b.noProgressTimer = 0.0f;
+        b.bestDist = std::numeric_limits<float>::max();
+        b.progressAnchor = tf->position();
+        if (b.targetIdx < 0) {
+            SetSpeed(b, 0.0f);
+            return false;
+        }
+        const float d = Vector3::Distance(tf->position(), searchPoints[static_cast<size_t>(b.targetIdx)]);
+        b.targetBudget = TargetBudget(d, walkSpeed);
+    }
+    dest = searchPoints[static_cast<size_t>(b.targetIdx)];
+    if (HorizDist(tf->position(), dest) > 2.0f * arriveDistance) return true;
+
+    // Arrived: stand and glance around, then the point is done.
+    SetSpeed(b, 0.0f);
+    b.scanTimer += dt;
+    LookAroundInPlace(b, dt);
+    if (b.scanTimer >= scanTime) {
+        b.scanTimer = 0.0f;
+        MarkChecked(b.targetIdx);
+        b.targetIdx = -1;
+        MarkScannedAround(tf->position());
+    }
+    return false;
+}
+
+bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest, bool patrolling, Vector3& dir) {
+    Transform* tf = b.tf.get();
     // Drops the claimed point as checked and stands still for this frame.
     auto giveUpPoint = [&] {
         SetSpeed(b, 0.0f);
-        if (!patrolling) return;
+        if (!patrolling) return false;
         MarkChecked(b.targetIdx);
         b.targetIdx = -1;
+        return false;
     };
 
     b.repathTimer -= dt;
@@ -186,20 +208,16 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
         b.corners = ComputePath(tf->position(), dest);
         b.ci = 0;
         b.repathTimer = repathInterval;
+        // A path that ends short of the point: it cannot be reached.
         if (patrolling && !b.corners.empty() && HorizDist(b.corners.back(), dest) > 2.0f * arriveDistance) {
             ForgetPath(b);
-            giveUpPoint();
-            return;
+            return giveUpPoint();
         }
     }
-    if (b.corners.empty()) {
-        giveUpPoint();
-        return;
-    }
+    if (b.corners.empty()) return giveUpPoint();
     if (b.ci >= static_cast<int>(b.corners.size())) {
         ForgetPath(b);
-        giveUpPoint();
-        return;
+        return giveUpPoint();
     }
 
     const Vector3 corner = b.corners[static_cast<size_t>(b.ci)];
@@ -207,22 +225,22 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
     const float cornerDist = HorizDist(pos, corner);
     if (cornerDist <= arriveDistance) {
         ++b.ci;
-        return;
+        return false;
     }
 
-    Vector3 d = Flat(corner - pos) / engine::Mathf::Max(cornerDist, 0.001f);
+    dir = Flat(corner - pos) / engine::Mathf::Max(cornerDist, 0.001f);
     const Vector3 sep = SeparationFrom(b);
-    if (sep.sqrMagnitude() > 0.0f) d = (d + sep * botAvoidStrength).normalized();
+    if (sep.sqrMagnitude() > 0.0f) dir = (dir + sep * botAvoidStrength).normalized();
     if (b.sidestepTimer > 0.0f) {
         b.sidestepTimer -= dt;
-        const Vector3 side = Vector3(d.z, 0.0f, -d.x) * static_cast<float>(b.sidestepDir);
-        d = (d * kSidestepForward + side).normalized();
+        const Vector3 side = Vector3(dir.z, 0.0f, -dir.x) * static_cast<float>(b.sidestepDir);
+        dir = (dir * kSidestepForward + side).normalized();
     }
+    return true;
+}
 
-    MoveBot(b, d * walkSpeed * dt);
-    SetSpeed(b, 1.0f);
-    const float moved = HorizDist(tf->position(), pos);
-
+bool BotSeekController::Unstick(SeekBot& b, float dt, float moved, bool patrolling) {
+    Transform* tf = b.tf.get();
     b.progressTimer += dt;
     if (b.progressTimer >= kHeadwayPeriod) {
         const float headway = HorizDist(tf->position(), b.progressAnchor);
@@ -230,61 +248,55 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
         b.progressAnchor = tf->position();
         if (headway < kMinHeadway) {
             AbandonPursuit(b);
-            return;
+            return false;
         }
     }
 
-    if (moved < walkSpeed * dt * kStuckMoveShare) {
-        b.stuckTimer += dt;
-        if (b.stuckTimer > kSidestepAfter && b.sidestepTimer <= 0.0f) {
-            b.sidestepTimer = kSidestepTime;
-            ForgetPath(b);
-            b.sidestepDir = Random::value() < 0.5f ? 1 : -1;
-            b.repathTimer = 0.0f;
-        }
-        if (b.stuckTimer > kSnapAfter) {
-            Vector3 p;
-            if (b.cc && SampleFloor(tf->position(), kStuckSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
-            if (patrolling) {
-                MarkChecked(b.targetIdx);
-                b.targetIdx = -1;
-            }
-            b.stuckTimer = b.sidestepTimer = 0.0f;
-            ForgetPath(b);
-            b.progressTimer = 0.0f;
-            b.progressAnchor = tf->position();
-            SetSpeed(b, 0.0f);
-            return;
-        }
-    } else {
+    if (moved >= walkSpeed * dt * kStuckMoveShare) {
         b.stuckTimer = engine::Mathf::Max(0.0f, b.stuckTimer - kStuckDecay * dt);
+        return true;
     }
-
-    if (b.alerted) {
-        TurnToward(tf, b.lastSeen - tf->position(), kTurnRate * dt);
-        return;
+    b.stuckTimer += dt;
+    if (b.stuckTimer > kSidestepAfter && b.sidestepTimer <= 0.0f) {
+        b.sidestepTimer = kSidestepTime;
+        ForgetPath(b);
+        b.sidestepDir = Random::value() < 0.5f ? 1 : -1;
+        b.repathTimer = 0.0f;
     }
+    if (b.stuckTimer <= kSnapAfter) return true;
 
+    Vector3 p;
+    if (b.cc && SampleFloor(tf->position(), kStuckSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
+    if (patrolling) {
+        MarkChecked(b.targetIdx);
+        b.targetIdx = -1;
+    }
+    b.stuckTimer = b.sidestepTimer = 0.0f;
+    ForgetPath(b);
+    b.progressTimer = 0.0f;
+    b.progressAnchor = tf->position();
+    SetSpeed(b, 0.0f);
+    return false;
+}
+
+bool BotSeekController::GiveUpSlowPoint(SeekBot& b, float dt, const Vector3& dest) {
     b.targetTimer += dt;
-    const float toPoint = HorizDist(tf->position(), dest);
+    const float toPoint = HorizDist(b.tf->position(), dest);
     if (toPoint < b.bestDist - kProgressStep) {
         b.bestDist = toPoint;
         b.noProgressTimer = 0.0f;
     } else {
         b.noProgressTimer += dt;
     }
-    if (b.noProgressTimer > kNoProgressLimit || b.targetTimer > b.targetBudget) {
-        MarkChecked(b.targetIdx);
-        b.targetIdx = -1;
-        b.noProgressTimer = 0.0f;
-        b.bestDist = std::numeric_limits<float>::max();
-        b.targetTimer = 0.0f;
-        ForgetPath(b);
-        SetSpeed(b, 0.0f);
-        return;
-    }
-
-    TurnToward(tf, d, kTurnRate * dt);
+    if (b.noProgressTimer <= kNoProgressLimit && b.targetTimer <= b.targetBudget) return false;
+    MarkChecked(b.targetIdx);
+    b.targetIdx = -1;
+    b.noProgressTimer = 0.0f;
+    b.bestDist = std::numeric_limits<float>::max();
+    b.targetTimer = 0.0f;
+    ForgetPath(b);
+    SetSpeed(b, 0.0f);
+    return true;
 }
 
 // ---- search points -----------------------------------------------------------------------
