@@ -10,6 +10,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/UIInputModule.h"
 
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -39,8 +40,12 @@ bool ToScreen(const DrawContext& ctx, const Matrix4x4& m, Vector2 local, Vector2
 float PixelsPerUnit(const DrawContext& ctx, const Matrix4x4& m) {
     Vector2 a, b;
     if (!ToScreen(ctx, m, Vector2::zero, a) || !ToScreen(ctx, m, Vector2::right, b)) return 1.0f;
-    const float ppu = Vector2::Distance(a, b);
-    return ppu > 1e-4f ? ppu : 1.0f;
+    float ppu = Vector2::Distance(a, b);
+    if (ppu <= 1e-4f) return 1.0f;
+    // A world-space element's scale on screen changes every frame as things move; raster its
+    // text at quarter-octave steps so the glyph atlas is not refilled with every new size.
+    if (ctx.camera) ppu = std::exp2(std::round(std::log2(ppu) * 4.0f) / 4.0f);
+    return ppu;
 }
 
 // The graphic's triangles in screen pixels; false when any vertex is behind the camera.
