@@ -9,21 +9,16 @@ struct NameCase {
     bool structure;
 };
 
-class StructureName : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(StructureName, FollowsTheRoomStructureRule) {
-    EXPECT_EQ(maps::IsRoomStructureName(GetParam().name), GetParam().structure) << GetParam().name;
+TEST(StructureName, FollowsTheRoomStructureRule) {
+    const NameCase cases[] = {
+        {"Room_Wall_01", true},    {"Walls", true},        {"FrontDoor_2", true},      {"Door_Frame", true},
+        {"Window_Glass", true},    {"Glass_WindowPane", true}, {"Wallpaper_Left", true}, {"Roof_Tiles", true},
+        {"FrontDoor", true},       {"Room_WallNorth", true}, {"Wall_01", false},       {"BigWindow", false},
+        {"DoorFrame", false},      {"Floor_Wallpaper", false}, {"RoomFloor", false},   {"_Room", false},
+        {"room_wall", false},      {"Sofa", false},        {"Chair_1", false},         {"", false},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(maps::IsRoomStructureName(c.name), c.structure) << c.name;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, StructureName,
-    ::testing::Values(NameCase{"Room_Wall_01", true}, NameCase{"Walls", true}, NameCase{"FrontDoor_2", true},
-                      NameCase{"Door_Frame", true}, NameCase{"Window_Glass", true}, NameCase{"Glass_WindowPane", true},
-                      NameCase{"Wallpaper_Left", true}, NameCase{"Roof_Tiles", true}, NameCase{"FrontDoor", true},
-                      NameCase{"Room_WallNorth", true}, NameCase{"Wall_01", false}, NameCase{"BigWindow", false},
-                      NameCase{"DoorFrame", false}, NameCase{"Floor_Wallpaper", false}, NameCase{"RoomFloor", false},
-                      NameCase{"_Room", false}, NameCase{"room_wall", false}, NameCase{"Sofa", false},
-                      NameCase{"Chair_1", false}, NameCase{"", false}));
 
 TEST(FurnitureName, AvoidsTheWordsOfStructureAndFloors) {
     for (const char* ok : {"Sofa", "Chair_1", "BunkBed", "Wardrobe", "PlayTent"})

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 
 namespace {
@@ -58,7 +60,12 @@ TEST_P(PatternTexture, IsReadableOpaqueAndTilesWithoutASeam) {
 INSTANTIATE_TEST_SUITE_P(All, PatternTexture,
                          ::testing::Values(Pattern::Plain, Pattern::Wood, Pattern::Planks, Pattern::Stripes,
                                            Pattern::Tiles, Pattern::Checker, Pattern::Fabric, Pattern::Dots,
-                                           Pattern::Stars));
+                                           Pattern::Stars),
+                         [](const auto& info) {
+                             const char* names[] = {"Plain",   "Wood",   "Planks", "Stripes", "Tiles",
+                                                    "Checker", "Fabric", "Dots",   "Stars"};
+                             return std::string(names[static_cast<int>(info.param)]);
+                         });
 
 TEST(RoomTextures, PlainTextureAveragesToItsColour) {
     const Color base(0.55f, 0.8f, 0.7f);
