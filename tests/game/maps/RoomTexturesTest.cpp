@@ -57,15 +57,17 @@ TEST_P(PatternTexture, IsReadableOpaqueAndTilesWithoutASeam) {
     EXPECT_LE(seam, inside + 0.02f);
 }
 
+std::string PatternName(const ::testing::TestParamInfo<Pattern>& info) {
+    static const char* const kNames[] = {"Plain", "Wood", "Planks", "Stripes", "Tiles",
+                                         "Checker", "Fabric", "Dots", "Stars"};
+    return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(All, PatternTexture,
                          ::testing::Values(Pattern::Plain, Pattern::Wood, Pattern::Planks, Pattern::Stripes,
                                            Pattern::Tiles, Pattern::Checker, Pattern::Fabric, Pattern::Dots,
                                            Pattern::Stars),
-                         [](const auto& info) {
-                             const char* names[] = {"Plain",   "Wood",   "Planks", "Stripes", "Tiles",
-                                                    "Checker", "Fabric", "Dots",   "Stars"};
-                             return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         PatternName);
 
 TEST(RoomTextures, PlainTextureAveragesToItsColour) {
     const Color base(0.55f, 0.8f, 0.7f);
