@@ -3,6 +3,7 @@
 // shared bullet template "Bullet": a small glowing white core whose speed, life and radius
 // each shooter fills in from its own tunables, and which takes each shooter's coloured tracer.
 
+#include "Scenes.h"
 #include "Wiring.h"
 
 #include "BotManager.h"
@@ -55,7 +56,7 @@ engine::Object* MakeBulletTemplate() {
 
 // Where the bots first stand: the first room's spawn from its map file.
 std::optional<engine::Vector3> FirstRoomSpawn() {
-    std::optional<std::string> text = engine::Resources::LoadText(maps::MapResourcePath(maps::kRoomMaps[0]));
+    std::optional<std::string> text = engine::Resources::LoadText(maps::MapResourcePath(RoomShowOrder().front()));
     if (!text) return std::nullopt;
     maps::MapDef map;
     if (!maps::ParseMap(*text, map).ok()) return std::nullopt;
@@ -68,8 +69,13 @@ void WireBots(engine::Scene& scene) {
     (void)scene;
     using engine::Object;
 
-    Object* botTemplate = CharacterFactory::CreateBotTemplate();
-    botTemplate->AddComponent<BotNameTag>();
+    // Templates outlive the scene: a reload (a character change) finds the bot template made.
+    Object* botTemplate = engine::Resources::LoadTemplate("Bot");
+    if (!botTemplate) {
+        botTemplate = CharacterFactory::CreateBotTemplate();
+        botTemplate->AddComponent<BotNameTag>();
+        engine::Resources::RegisterTemplate("Bot", botTemplate);
+    }
 
     Object* spawner = Object::Create("BotManager");
     if (std::optional<engine::Vector3> spawn = FirstRoomSpawn()) spawner->transform()->SetPosition(*spawn);

@@ -1,4 +1,5 @@
 #include "Assets/Scenes/Scenes.h"
+#include "GameModeManager.h"
 
 #include "engine/app/SceneDump.h"
 #include "engine/core/Object.h"
@@ -60,4 +61,19 @@ TEST(GameSceneTest, AMalformedMapIsOneLogLineAndTheGameStillStarts) {
     EXPECT_EQ(Object::FindIncludingInactive("Room2"), nullptr);
     EXPECT_NE(Object::FindIncludingInactive("Room3"), nullptr);
     EXPECT_NE(Object::Find("Player"), nullptr);
+}
+
+TEST(GameSceneTest, AReloadKeepsTheTemplatesAndStillSpawnsTheBots) {
+    testkit::Harness h;
+    scenes::RegisterAll();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
+    h.Step(2);
+    Object* botTemplate = Resources::LoadTemplate("Bot");
+    ASSERT_NE(botTemplate, nullptr);
+    SceneManager::LoadScene("SampleScene");
+    h.Step(2);
+    EXPECT_EQ(Resources::LoadTemplate("Bot"), botTemplate);
+    Object::FindObjectOfType<GameModeManager>()->StartMode2();
+    h.Step();
+    EXPECT_TRUE(h.LogContains("seekerBots=3 (of 7 spawned)"));
 }
