@@ -1,6 +1,5 @@
 #include "engine/core/Application.h"
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/World.h"
 

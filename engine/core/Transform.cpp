@@ -10,12 +10,8 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // Descendants of a dirty transform are dirty already, but their versions must still move.
     ++version_;
-    if (dirty_) {
-        // Descendants of a dirty transform are dirty already, but their version must move.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -179,8 +175,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
-    if (parent_) return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+    if (parent_) {
+        const auto& list = parent_->children_;
+        return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+    }
     const Object* self = object();
     if (!self->scene_) return 0;
     auto& roots = self->scene_->roots_;
