@@ -174,13 +174,17 @@ void VorliskPaint::LateUpdate() {
     dirty = false;
 }
 
+std::vector<engine::Material*> VorliskPaint::BodyMaterials() {
+    std::vector<engine::Material*> out;
+    for (const engine::Handle<engine::Renderer>& handle : bodyRenderers)
+        if (engine::Renderer* r = handle.get())
+            // The renderer's own copy: characters that share the material keep theirs.
+            if (engine::Material* m = r->material().get()) out.push_back(m);
+    return out;
+}
+
 void VorliskPaint::ApplyCanvasToBody() {
-    for (const engine::Handle<engine::Renderer>& handle : bodyRenderers) {
-        engine::Renderer* r = handle.get();
-        if (!r) continue;
-        // The renderer's own copy: characters that share the material keep theirs.
-        const std::shared_ptr<engine::Material>& m = r->material();
-        if (!m) continue;
+    for (engine::Material* m : BodyMaterials()) {
         m->SetColor(kBaseColor, Color::white);
         m->SetTexture(kBaseMap, paintTex);
     }
@@ -188,11 +192,7 @@ void VorliskPaint::ApplyCanvasToBody() {
 }
 
 void VorliskPaint::ApplyMaterialParams() {
-    for (const engine::Handle<engine::Renderer>& handle : bodyRenderers) {
-        engine::Renderer* r = handle.get();
-        if (!r) continue;
-        const std::shared_ptr<engine::Material>& m = r->material();
-        if (!m) continue;
+    for (engine::Material* m : BodyMaterials()) {
         m->SetFloat(kMetallic, metallic);
         m->SetFloat(kSmoothness, 1.0f - roughness);
     }

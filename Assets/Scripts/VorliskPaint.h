@@ -24,6 +24,7 @@
 
 namespace engine {
 class Animator;
+class Material;
 class Mesh;
 class MeshCollider;
 class Renderer;
@@ -96,6 +97,8 @@ private:
     // Fills the buffer and uploads it at once.
     void ClearCanvas(const engine::Color& col);
     void UploadCanvas();
+    // Each body renderer's own material instance (made on first use).
+    std::vector<engine::Material*> BodyMaterials();
     void ApplyCanvasToBody();
     void ApplyMaterialParams();
     void SetBrush(const engine::Color& c);
