@@ -5,6 +5,7 @@
 #include "SurfaceColorSampler.h"
 #include "VorliskPaint.h"
 #include "tests/game/paint/VorliskPaintAccess.h"
+#include "tests/render/GLFixture.h"
 
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Characters/HumanoidRig.h"
@@ -45,13 +46,7 @@ class PaintGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (window_ || !error_.empty()) return;
-        GLWindowDef def;
-        def.width = kWidth;
-        def.height = kHeight;
-        def.visible = false;
-        def.resizable = false;
-        def.vsync = false;
-        window_ = GLWindow::Create(def, error_).release();
+        window_ = engine::testing::CreateOffscreenWindow(kWidth, kHeight, error_);
     }
 
     void SetUp() override {
