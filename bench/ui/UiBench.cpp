@@ -1,13 +1,15 @@
 // The interface's share of a frame and the glyph atlas, on the null device (headless).
 //   GameHud       UIModule::DrawCanvases once, in the game's hide round 10 s in (the HUD canvases and
 //                 the seven bots' name tags): the per-frame cost of the interface in that state.
-//   GameRound     a whole 45 s hide round, stepped as `hideseek --headless --start-mode 2` steps it:
-//                 maxFrameMs is the largest frame after the round has started, atlasKiB the glyph
-//                 atlas at the end, glyphs the glyphs it holds.
+//   GameRound     a whole 45 s hide round (seed 1), stepped as `hideseek --headless --start-mode 2`
+//                 steps it: maxFrameMs is the largest frame after the round's first second (and
+//                 maxAtSec when), startMaxMs the largest in that second, atlasKiB the glyph atlas
+//                 at the end.
 //   AtlasFill     the glyphs a round asks for (the bots' names at every world-space size from 15 to
 //                 512 pixels, the HUD's texts at theirs) into a new font: time per round's set,
-//                 atlasKiB and atlasSide when done.
+//                 atlasKiB, atlasWidth and atlasHeight when done.
 //   ChangingText  a HUD of twelve texts over a panel, one of which (a clock) changes every frame.
+//   RasterName    one bot's name rasterised into a new font's atlas at a world-space pixel size.
 
 #include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
@@ -16,7 +18,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Canvas2D.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/AlphaTexture.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -35,6 +37,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,8 +61,7 @@ bool StartHideRound(testkit::Harness& h) {
 }
 
 double AtlasKiB(const std::shared_ptr<Font>& font) {
-    const std::shared_ptr<Texture2D>& atlas = font->atlas();
-    return static_cast<double>(atlas->GetPixels32().size() * sizeof(Color32)) / 1024.0;
+    return static_cast<double>(font->atlas()->texels().size()) / 1024.0;
 }
 
 void BM_GameHud(benchmark::State& state) {
@@ -94,13 +96,16 @@ void BM_GameRound(benchmark::State& state) {
             h.Step();
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
+        // The round's first second builds the navigation mesh and places the bots.
+        const auto settled = frames.begin() + static_cast<std::ptrdiff_t>(std::lround(1.0f / h.dt()));
+        state.counters["startMaxMs"] = *std::max_element(frames.begin(), settled);
+        const auto worst = std::max_element(settled, frames.end());
+        state.counters["maxFrameMs"] = *worst;
+        state.counters["maxAtSec"] = static_cast<double>(worst - frames.begin()) * h.dt();
         std::vector<double> sorted = frames;
         std::sort(sorted.begin(), sorted.end());
-        state.counters["maxFrameMs"] = sorted.back();
         state.counters["p99FrameMs"] = sorted[sorted.size() * 99 / 100];
         state.counters["p50FrameMs"] = sorted[sorted.size() / 2];
-        state.counters["maxAtSec"] =
-            static_cast<double>(std::max_element(frames.begin(), frames.end()) - frames.begin()) * h.dt();
         if (std::shared_ptr<Font> font = Font::Default()) state.counters["atlasKiB"] = AtlasKiB(font);
     }
 }
@@ -147,7 +152,8 @@ void BM_AtlasFill(benchmark::State& state) {
             }
     }
     state.counters["glyphs"] = glyphs;
-    state.counters["atlasSide"] = font->atlas()->width();
+    state.counters["atlasWidth"] = font->atlas()->width();
+    state.counters["atlasHeight"] = font->atlas()->height();
     state.counters["atlasKiB"] = AtlasKiB(font);
 }
 BENCHMARK(BM_AtlasFill)->Unit(benchmark::kMillisecond);
@@ -184,5 +190,19 @@ void BM_ChangingText(benchmark::State& state) {
     canvas.Clear();
 }
 BENCHMARK(BM_ChangingText)->Unit(benchmark::kMicrosecond);
+
+void BM_RasterName(benchmark::State& state) {
+    testkit::Harness h;
+    const std::vector<uint8_t> regular = ReadFile(Resources::FindFile(Font::kDefaultPath, {".ttf"}));
+    const int pixels = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shared_ptr<Font> font = Font::FromMemory("Bench", regular);
+        font->atlas();
+        state.ResumeTiming();
+        for (char c : std::string_view("TitanAce")) font->GetGlyph(static_cast<uint32_t>(c), FontStyle::Normal, pixels);
+    }
+}
+BENCHMARK(BM_RasterName)->Arg(46)->Arg(130)->Arg(260)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace
