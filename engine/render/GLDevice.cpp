@@ -1,6 +1,7 @@
 #include "engine/render/GLDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/Material.h"
@@ -185,6 +186,7 @@ private:
 
     GLMesh* MeshOf(const Mesh& mesh);
     GLuint TextureOf(const Texture& texture, bool forceUpload);
+    GLuint AlphaTextureOf(const AlphaTexture& texture);
     GLTarget* TargetOf(RenderTexture& rt);
     void EnsureTarget(GLTarget& t, int width, int height, int samples, int depthBits, bool stencil);
 
@@ -431,7 +433,10 @@ GLuint GLDevice::TextureOf(const Texture& texture, bool forceUpload) {
         return t->color;
     }
     const auto* t2 = dynamic_cast<const Texture2D*>(&texture);
-    if (!t2) return white_;
+    if (!t2) {
+        const auto* alpha = dynamic_cast<const AlphaTexture*>(&texture);
+        return alpha ? AlphaTextureOf(*alpha) : white_;
+    }
     auto& slot = texture.gpu();
     auto* gt = slot && slot->owner == id_ ? static_cast<GLTexture*>(slot.get()) : nullptr;
     if (gt && (gt->width != t2->width() || gt->height != t2->height())) gt = nullptr;
@@ -465,6 +470,50 @@ GLuint GLDevice::TextureOf(const Texture& texture, bool forceUpload) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? gt->levels - 1 : 0);
         gt->baseLevel = base;
     }
+    return gt->tex;
+}
+
+// R8, read as (1, 1, 1, red); only the rows written since the last upload go up.
+GLuint GLDevice::AlphaTextureOf(const AlphaTexture& texture) {
+    auto& slot = texture.gpu();
+    auto* gt = slot && slot->owner == id_ ? static_cast<GLTexture*>(slot.get()) : nullptr;
+    if (gt && (gt->width != texture.width() || gt->height != texture.height())) gt = nullptr;
+    const bool fresh = !gt;
+    if (fresh) {
+        auto made = std::make_shared<GLTexture>();
+        made->trash = trash_;
+        made->owner = id_;
+        made->width = texture.width();
+        made->height = texture.height();
+        glGenTextures(1, &made->tex);
+        gt = made.get();
+        slot = std::move(made);
+    }
+    glBindTexture(GL_TEXTURE_2D, gt->tex);
+    if (fresh) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    // One upload per frame at most, as for RGBA textures.
+    if (gt->version != texture.version() && (fresh || gt->uploadedFrame != frame_)) {
+        const uint8_t* texels = texture.texels().data();
+        const AlphaTexture::RowSpan rows = texture.dirtyRows();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gt->width, gt->height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+        else if (rows.begin < rows.end)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.begin, gt->width, rows.end - rows.begin, GL_RED, GL_UNSIGNED_BYTE,
+                            texels + static_cast<size_t>(rows.begin) * gt->width);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        texture.MarkUploaded();
+        gt->version = texture.version();
+        gt->uploadedFrame = frame_;
+        ++stats.uploads;
+    }
+    SetSampling(texture.filterMode, texture.wrapMode, false, gt->filter, gt->wrap);
     return gt->tex;
 }
 

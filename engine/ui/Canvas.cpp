@@ -25,6 +25,12 @@ void LayoutTree(Transform* t) {
     for (Transform* child : t->children()) LayoutTree(child);
 }
 
+// No UI module: no canvas has woken in this World.
+std::vector<Canvas*> ActiveCanvases() {
+    const UIModule* ui = World::Current()->FindModule<UIModule>();
+    return ui ? ui->ActiveCanvases() : std::vector<Canvas*>{};
+}
+
 } // namespace
 
 bool Canvas::isRootCanvas() const {
@@ -54,9 +60,11 @@ Vector2 Canvas::size() const {
 // The screen pose waits for the layout pass: a canvas made in code is often switched to world
 // space after it is added, and its object's pose must survive that.
 void Canvas::Awake() {
-    UIModule::Current();
+    UIModule::Current().Add(this);
     RectTransform::Of(object());
 }
+
+void Canvas::OnDestroy() { UIModule::Current().Remove(this); }
 
 void Canvas::ApplyScreenPose() {
     if (!drivesRect()) return;
@@ -83,13 +91,13 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : Object::FindObjectsOfType<Canvas>())
+    for (Canvas* c : ActiveCanvases())
         if (c->isRootCanvas()) c->UpdateLayout();
 }
 
 std::vector<Canvas*> Canvas::DrawOrder() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Object::FindObjectsOfType<Canvas>())
+    for (Canvas* c : ActiveCanvases())
         if (c->enabled() && c->isRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

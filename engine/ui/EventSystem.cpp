@@ -82,10 +82,14 @@ Object* RaycastNow(Vector2 screen) {
 
 } // namespace
 
-void EventSystem::Awake() { UIModule::Current(); }
+void EventSystem::Awake() { UIModule::Current().Add(this); }
+
+void EventSystem::OnDestroy() { UIModule::Current().Remove(this); }
 
 EventSystem* EventSystem::current() {
-    for (EventSystem* es : Object::FindObjectsOfType<EventSystem>())
+    const UIModule* ui = World::Current()->FindModule<UIModule>();
+    if (!ui) return nullptr;
+    for (EventSystem* es : ui->ActiveEventSystems())
         if (es->enabled()) return es;
     return nullptr;
 }

@@ -61,6 +61,7 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     struct PointerState {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/AlphaTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,18 @@ namespace engine {
 
 namespace {
 
-constexpr int kAtlasStart = 1024;
-constexpr int kAtlasMax = 4096;
+constexpr int kAtlasWidth = 2048;       // texels
+constexpr int kAtlasStartHeight = 256;  // rows
+constexpr int kAtlasMaxHeight = 4096;   // rows
+constexpr int kMaxPixelSize = 512;      // em size, pixels
 constexpr int kPad = 1; // empty texels around each glyph, so bilinear reads stay inside it
+
+std::shared_ptr<AlphaTexture> NewAtlas(int height) {
+    auto atlas = std::make_shared<AlphaTexture>(kAtlasWidth, height);
+    atlas->wrapMode = TextureWrapMode::Clamp;
+    atlas->filterMode = FilterMode::Bilinear;
+    return atlas;
+}
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,6 +106,8 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
+Font::Font() : packer_(kAtlasWidth) {}
+
 Font::~Font() = default;
 
 bool Font::hasBold() const { return bold_ != nullptr; }
@@ -134,56 +145,33 @@ float Font::Kerning(uint32_t left, uint32_t right, FontStyle style, float size) 
     return it->second * f.Scale(size);
 }
 
-const std::shared_ptr<Texture2D>& Font::atlas() {
-    if (!atlas_) {
-        atlas_ = std::make_shared<Texture2D>(kAtlasStart, kAtlasStart, TextureFormat::RGBA32, false);
-        atlas_->wrapMode = TextureWrapMode::Clamp;
-        atlas_->filterMode = FilterMode::Bilinear;
-    }
+const std::shared_ptr<AlphaTexture>& Font::atlas() {
+    if (!atlas_) atlas_ = NewAtlas(kAtlasStartHeight);
     return atlas_;
 }
 
-bool Font::Pack(int w, int h, int& x, int& y) {
-    const int size = atlas()->width();
-    if (w > size || h > size) return false;
-    if (shelfX_ + w > size) {
-        shelfY_ += shelfH_;
-        shelfX_ = 0;
-        shelfH_ = 0;
-    }
-    if (shelfY_ + h > size) return false;
-    x = shelfX_;
-    y = shelfY_;
-    shelfX_ += w;
-    shelfH_ = std::max(shelfH_, h);
+bool Font::Pack(int w, int h, int& x, int& y) { return packer_.Place(w, h, atlas()->height(), x, y); }
+
+// Rows are added at the top, so every glyph keeps its texels; only the uvs change.
+bool Font::Grow() {
+    const int height = atlas()->height();
+    if (height >= kAtlasMaxHeight) return false;
+    atlas_ = atlas_->Taller(std::min(height * 2, kAtlasMaxHeight));
+    ++atlasGeneration_;
     return true;
 }
 
-void Font::Grow() {
-    const int size = atlas()->width();
-    if (size >= kAtlasMax) {
-        // Start over: glyphs are rasterised again as they are drawn.
-        Log::Warning("Font '" + name_ + "': glyph atlas full, starting over");
-        glyphs_.clear();
-        shelfX_ = shelfY_ = shelfH_ = 0;
-        atlas_.reset();
-        atlas();
-        return;
-    }
-    // Already-drawn quads keep sampling the old texture; new ones use the bigger copy, whose
-    // lower-left part holds the old pixels at the same texel positions.
-    auto bigger = std::make_shared<Texture2D>(size * 2, size * 2, TextureFormat::RGBA32, false);
-    bigger->wrapMode = TextureWrapMode::Clamp;
-    bigger->filterMode = FilterMode::Bilinear;
-    bigger->SetPixels32(0, 0, size, size, atlas_->GetPixels32());
-    atlas_ = bigger;
-    // Shelves continue above the old area, so nothing overlaps the copied pixels.
-    shelfY_ += shelfH_;
-    shelfX_ = shelfH_ = 0;
+// Glyphs are rasterised again as they are drawn.
+void Font::StartOver() {
+    Log::Warning("Font '" + name_ + "': glyph atlas full, starting over");
+    glyphs_.clear();
+    packer_.Clear();
+    atlas_ = NewAtlas(atlas()->height());
+    ++atlasGeneration_;
 }
 
 Font::Glyph Font::GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     const bool bold = style == FontStyle::Bold && bold_;
     const uint64_t key = (static_cast<uint64_t>(codepoint) << 16) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
     auto it = glyphs_.find(key);
@@ -195,28 +183,31 @@ Font::Glyph Font::GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize) {
         Slot slot;
         const int w = x1 - x0, h = y1 - y0;
         if (w > 0 && h > 0) {
+            const int packW = w + 2 * kPad, packH = h + 2 * kPad;
+            if (packW > kAtlasWidth || packH > kAtlasMaxHeight) return {};
             int ax = 0, ay = 0;
-            if (!Pack(w + 2 * kPad, h + 2 * kPad, ax, ay)) {
-                Grow();
-                if (!Pack(w + 2 * kPad, h + 2 * kPad, ax, ay)) return {};
+            bool packed = Pack(packW, packH, ax, ay);
+            while (!packed && Grow()) packed = Pack(packW, packH, ax, ay);
+            if (!packed) {
+                StartOver();
+                if (!Pack(packW, packH, ax, ay)) return {};
             }
-            std::vector<unsigned char> bitmap(static_cast<size_t>(w * h));
+            std::vector<uint8_t> bitmap(static_cast<size_t>(w) * h);
             stbtt_MakeCodepointBitmap(&f.info, bitmap.data(), w, h, w, scale, scale, static_cast<int>(codepoint));
             // The bitmap's first row is its top; the atlas counts rows from the bottom.
-            std::vector<Color32> block(static_cast<size_t>(w * h));
+            std::vector<uint8_t> block(bitmap.size());
             for (int row = 0; row < h; ++row)
-                for (int col = 0; col < w; ++col)
-                    block[static_cast<size_t>((h - 1 - row) * w + col)] = Color32(255, 255, 255, bitmap[static_cast<size_t>(row * w + col)]);
-            atlas_->SetPixels32(ax + kPad, ay + kPad, w, h, block);
-            atlas_->Apply(false);
+                std::copy_n(bitmap.begin() + static_cast<ptrdiff_t>(row) * w, w,
+                            block.begin() + static_cast<ptrdiff_t>(h - 1 - row) * w);
+            atlas_->SetBlock(ax + kPad, ay + kPad, w, h, block);
             slot = {ax + kPad, ay + kPad, w, h, {static_cast<float>(x0), static_cast<float>(-y1)},
                     {static_cast<float>(w), static_cast<float>(h)}};
         }
         it = glyphs_.emplace(key, slot).first;
     }
     const Slot& s = it->second;
-    const float size = static_cast<float>(atlas()->width());
-    return {s.offset, s.size, {s.x / size, s.y / size, s.w / size, s.h / size}};
+    const float width = static_cast<float>(atlas()->width()), height = static_cast<float>(atlas_->height());
+    return {s.offset, s.size, {s.x / width, s.y / height, s.w / width, s.h / height}};
 }
 
 } // namespace engine

@@ -4,11 +4,14 @@
 // Sizes are em sizes in pixels. Loaded by resource path ("Fonts/DejaVuSans" reads
 // Fonts/DejaVuSans.ttf and, when present, Fonts/DejaVuSans-Bold.ttf as the bold face) through
 // Resources::Load<Font>; a missing file gives null. Without a bold face, bold text uses the
-// regular one. Glyphs are rasterised on first use into one RGBA atlas per font (white, alpha =
-// coverage), which grows up to 4096 × 4096 and starts over when full.
+// regular one. Glyphs are rasterised on first use into one atlas per font, one byte of coverage
+// per texel, 2048 texels wide, packed each as low as it fits (SkylinePacker), so glyphs of every
+// size share the rows. The atlas starts 256 rows high, doubles up to 4096 rows when full (a new
+// texture: quads already drawn keep the old one) and then starts over.
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/SkylinePacker.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +22,7 @@
 
 namespace engine {
 
-class Texture2D;
+class AlphaTexture;
 
 enum class FontStyle { Normal, Bold };
 
@@ -57,28 +60,34 @@ public:
         // In the current atlas.
         Rect uv;
     };
-    // The glyph at an integer pixel size, rasterised into the atlas when new. Blank glyphs
-    // (spaces) have a zero size.
+    // The glyph at an integer pixel size (1..512), rasterised into the atlas when new. Blank
+    // glyphs (spaces) have a zero size.
     Glyph GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize);
     // The atlas glyphs are drawn from (replaced when it grows or starts over).
-    const std::shared_ptr<Texture2D>& atlas();
+    const std::shared_ptr<AlphaTexture>& atlas();
+    // Bumped whenever atlas() is replaced: glyph uvs from before refer to the old texture.
+    uint64_t atlasGeneration() const { return atlasGeneration_; }
+    // Glyphs rasterised into the current atlas.
+    int glyphCount() const { return static_cast<int>(glyphs_.size()); }
 
 private:
     struct Face;
     struct Slot {
-        int x = 0, y = 0, w = 0, h = 0; // atlas pixels
+        int x = 0, y = 0, w = 0, h = 0; // atlas texels
         Vector2 offset, size;
     };
 
-    Font() = default;
+    Font();
     const Face& FaceFor(FontStyle style) const;
     bool Pack(int w, int h, int& x, int& y);
-    void Grow();
+    bool Grow();
+    void StartOver();
 
     std::string name_;
     std::unique_ptr<Face> regular_, bold_;
-    std::shared_ptr<Texture2D> atlas_;
-    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    std::shared_ptr<AlphaTexture> atlas_;
+    uint64_t atlasGeneration_ = 0;
+    SkylinePacker packer_;
     std::unordered_map<uint64_t, Slot> glyphs_;
     // Font-unit advances and kerning pairs, looked up once (text is laid out every frame).
     mutable std::unordered_map<uint64_t, int> advances_, kerning_;

@@ -43,9 +43,8 @@ public:
     std::shared_ptr<Texture> mainTexture() const override;
 
 private:
-    // The last layout and what it was made from: texts are drawn every frame, rarely changed.
+    // What a layout is made from, but the string: texts are drawn every frame, rarely changed.
     struct LayoutKey {
-        std::string text;
         const Font* font = nullptr;
         int fontSize = 0;
         FontStyle fontStyle = FontStyle::Normal;
@@ -59,8 +58,21 @@ private:
         float pixelsPerUnit = 0.0f;
         bool operator==(const LayoutKey&) const = default;
     };
-    mutable LayoutKey cachedKey_;
-    mutable TextLayout cachedLayout_;
+    // The mesh also depends on the tint and on which atlas the uvs point into.
+    struct MeshKey {
+        LayoutKey layout;
+        Color tint;
+        uint64_t atlasGeneration = 0;
+        bool operator==(const MeshKey&) const = default;
+    };
+    LayoutKey KeyFor(const Font* font, float pixelsPerUnit) const;
+    void BuildMesh(Font& font, float pixelsPerUnit) const;
+
+    mutable std::string layoutText_, meshText_;
+    mutable LayoutKey layoutKey_;
+    mutable TextLayout layout_;
+    mutable MeshKey meshKey_;
+    mutable UIMesh mesh_;
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
@@ -166,6 +168,31 @@ protected:
         Screen::SetSize(1280, 720);
     }
 };
+
+// The glyph atlas's one-byte texture reads as white with its coverage as alpha, and texels
+// written after the first upload reach the screen.
+using AlphaOnScreen = engine::testing::GLTest;
+
+TEST_F(AlphaOnScreen, TheAtlasTextureDrawsAsWhiteWithItsCoverage) {
+    MakeCamera({0, 0, -5}, Vector3::zero, Color::black);
+    auto tex = std::make_shared<AlphaTexture>(4, 4);
+    tex->filterMode = FilterMode::Point;
+    const std::vector<uint8_t> full(16, 255), half(8, 128);
+    tex->SetBlock(0, 0, 4, 4, full);
+    const auto draw = [&] {
+        Canvas2D::Current().DrawQuad(Rect(0, 0, kSize, kSize), Color32(255, 200, 100, 255), tex);
+        Frame();
+    };
+    draw();
+    EXPECT_EQ(ScreenAt(10, 10), Color32(255, 200, 100, 255));
+    tex->SetBlock(0, 2, 4, 2, half); // the upper half, half covered
+    draw();
+    const Color32 top = ScreenAt(10, kSize - 10), bottom = ScreenAt(10, 10);
+    EXPECT_EQ(bottom, Color32(255, 200, 100, 255));
+    EXPECT_NEAR(top.r, 128, 3);
+    EXPECT_NEAR(top.g, 100, 3);
+    EXPECT_NEAR(top.b, 50, 3);
+}
 
 TEST_F(UiScreen, DrawsTheTestScreen) {
     TestScreen s = BuildScreen();

@@ -55,6 +55,45 @@ TEST_F(DrawTest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
     EXPECT_TRUE(Drawn().vertices().empty());
 }
 
+TEST_F(DrawTest, CanvasesOfOneOrderDrawInHierarchyOrderWhateverOrderTheyWoke) {
+    Object* holder = Object::Create("Holder");
+    Canvas* late = MakeCanvas("Late");
+    Canvas* early = MakeCanvas("Early");
+    late->transform()->SetParent(holder->transform());
+    early->transform()->SetAsFirstSibling();
+    const auto order = [] {
+        std::vector<std::string> names;
+        for (Canvas* c : Canvas::DrawOrder()) names.push_back(c->object()->name());
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"Early", "Late"}));
+    late->transform()->SetParent(nullptr);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Early", "Late"}));
+    early->transform()->SetAsLastSibling();
+    EXPECT_EQ(order(), (std::vector<std::string>{"Late", "Early"}));
+    // Gone from drawing at once: destroyed, or under an inactive object.
+    Object::Destroy(late->object());
+    EXPECT_EQ(order(), (std::vector<std::string>{"Early"}));
+    early->transform()->SetParent(holder->transform());
+    holder->SetActive(false);
+    EXPECT_TRUE(order().empty());
+    holder->SetActive(true);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Early"}));
+    Step();
+    EXPECT_EQ(order(), (std::vector<std::string>{"Early"})) << "the destroyed one freed at the end of the frame";
+}
+
+TEST_F(DrawTest, TheFirstEnabledEventSystemInHierarchyOrderIsCurrent) {
+    EventSystem* second = MakeEventSystem();
+    EventSystem* first = MakeEventSystem();
+    first->transform()->SetAsFirstSibling();
+    EXPECT_EQ(EventSystem::current(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(EventSystem::current(), second);
+    Object::Destroy(second->object());
+    EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
 TEST_F(DrawTest, MaskedChildrenSitBetweenPushAndPop) {
     Canvas* canvas = MakeCanvas("C");
     Image* lens = MakeImage("Mask", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});

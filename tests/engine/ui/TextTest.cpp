@@ -3,6 +3,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
+#include <functional>
+#include <vector>
+
 namespace uitest {
 namespace {
 
@@ -142,6 +145,52 @@ TEST_F(TextTest, MeshQuadsComeFromTheAtlasAtScreenSize) {
     const Rect r = t->rectTransform()->rect();
     for (const auto& v : m.vertices) EXPECT_TRUE(v.position.x > r.xMin() && v.position.x < r.xMax());
     EXPECT_TRUE(t->mainTexture() != nullptr);
+}
+
+TEST_F(TextTest, TheMeshIsRebuiltOnlyWhenWhatItShowsChanges) {
+    Text* t = MakeText("Seekers come in 7 s", TextAnchor::MiddleLeft);
+    const auto mesh = [&](float ppu = 1.5f) {
+        UIMesh m;
+        t->PopulateMesh(m, ppu);
+        return m;
+    };
+    const auto positions = [](const UIMesh& m) {
+        std::vector<float> out;
+        for (const UIVertex& v : m.vertices) out.insert(out.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y});
+        return out;
+    };
+    const UIMesh first = mesh();
+    ASSERT_FALSE(first.vertices.empty());
+    EXPECT_EQ(positions(mesh()), positions(first));
+    // Appended after what the mesh holds, its indices shifted.
+    UIMesh two;
+    t->PopulateMesh(two, 1.5f);
+    t->PopulateMesh(two, 1.5f);
+    EXPECT_EQ(two.indices[first.indices.size()], first.indices[0] + first.vertices.size());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"text", [&] { t->text = "Seekers come in 6 s"; }},
+        {"size", [&] { t->fontSize = 24; }},
+        {"bold", [&] { t->fontStyle = FontStyle::Bold; }},
+        {"alignment", [&] { t->alignment = TextAnchor::MiddleRight; }},
+        {"rect", [&] { t->rectTransform()->SetSizeDelta({300, 200}); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> before = positions(mesh());
+        c.change();
+        EXPECT_NE(positions(mesh()), before) << c.what;
+    }
+    const auto colour = [&] { return mesh().vertices.at(0).color; };
+    t->color = Color::red;
+    EXPECT_EQ(colour(), Color32(Color::red));
+    t->SetTint(Color(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(colour(), Color32(Color::red * Color(0.5f, 0.5f, 0.5f, 1.0f)));
+    // A new screen size rasterises new glyphs.
+    EXPECT_NE(positions(mesh(3.0f)), positions(mesh(1.5f)));
 }
 
 } // namespace
