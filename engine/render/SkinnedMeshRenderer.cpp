@@ -1,6 +1,11 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/RenderModule.h"
+
+#include <array>
+#include <cstring>
+#include <map>
 
 namespace engine {
 
@@ -19,12 +24,13 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
 
 void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
-    poseKey_ = 0;
+    groupsOf_ = nullptr;
+    positionsKey_ = poseKey_ = 0;
 }
 
 void SkinnedMeshRenderer::SetBones(std::vector<Handle<Transform>> bones) {
     bones_ = std::move(bones);
-    poseKey_ = 0;
+    positionsKey_ = poseKey_ = 0;
 }
 
 uint64_t SkinnedMeshRenderer::PoseKey() const {
@@ -45,76 +51,139 @@ uint64_t SkinnedMeshRenderer::PoseKey() const {
     return h | 1; // never 0, the "not posed" mark
 }
 
-bool SkinnedMeshRenderer::UpdatePose() const {
+void SkinnedMeshRenderer::UpdateGroups() const {
+    const Mesh& src = *mesh_;
+    if (groupsOf_ == &src && groupsFrom_ == src.version()) return;
+    groupsOf_ = &src;
+    groupsFrom_ = src.version();
+    groups_.clear();
+    // Bitwise-equal weights only, so a group's matrix is exactly what each of its vertices would make.
+    std::map<std::array<uint32_t, 8>, size_t> index;
+    const auto& weights = src.boneWeights();
+    for (size_t i = 0; i < weights.size(); ++i) {
+        std::array<uint32_t, 8> key;
+        std::memcpy(key.data(), weights[i].boneIndex.data(), 4 * sizeof(uint32_t));
+        std::memcpy(key.data() + 4, weights[i].weight.data(), 4 * sizeof(uint32_t));
+        const auto [it, added] = index.emplace(key, groups_.size());
+        if (added) groups_.push_back({weights[i], {}});
+        groups_[it->second].vertices.push_back(static_cast<int>(i));
+    }
+}
+
+void SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
+    const Matrix4x4& rendererToWorld = transform()->localToWorldMatrix();
+    const auto& bindposes = mesh_->bindposes();
+    std::vector<Matrix4x4> boneMatrices(bindposes.size());
+    for (size_t k = 0; k < bindposes.size(); ++k) {
+        const Transform* bone = k < bones_.size() ? bones_[k].get() : nullptr;
+        boneMatrices[k] = bone ? bone->localToWorldMatrix() * bindposes[k] : rendererToWorld;
+    }
+    out.resize(groups_.size());
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const BoneWeight& bw = groups_[g].weights;
+        Matrix4x4 m = Matrix4x4::zero;
+        float total = 0.0f;
+        for (int j = 0; j < 4; ++j) {
+            const int b = bw.boneIndex[static_cast<size_t>(j)];
+            const float w = bw.weight[static_cast<size_t>(j)];
+            if (w <= 0.0f || b < 0 || static_cast<size_t>(b) >= boneMatrices.size()) continue;
+            AddScaled(m, boneMatrices[static_cast<size_t>(b)], w);
+            total += w;
+        }
+        if (total <= 0.0f) m = rendererToWorld;
+        else if (total != 1.0f)
+            for (float& e : m.m) e /= total;
+        out[g] = m;
+    }
+}
+
+bool SkinnedMeshRenderer::UpdatePositions() const {
     if (!mesh_) return false;
     const uint64_t key = PoseKey();
-    if (posed_ && key == poseKey_) return true;
-    poseKey_ = key;
+    if (key == positionsKey_) return true;
+    positionsKey_ = key;
 
     const Mesh& src = *mesh_;
+    const auto& v = src.vertices();
+    const size_t n = v.size();
+    positions_.resize(n);
+    if (!bones_.empty() && src.boneWeights().size() == n && !src.bindposes().empty()) {
+        UpdateGroups();
+        SkinMatrices(groupMatrices_);
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            const Matrix4x4& m = groupMatrices_[g];
+            for (int i : groups_[g].vertices) positions_[static_cast<size_t>(i)] = m.MultiplyPoint3x4(v[static_cast<size_t>(i)]);
+        }
+    } else {
+        const Matrix4x4& m = transform()->localToWorldMatrix();
+        for (size_t i = 0; i < n; ++i) positions_[i] = m.MultiplyPoint3x4(v[i]);
+    }
+
+    if (n == 0) {
+        bounds_ = {};
+        return true;
+    }
+    Vector3 lo = positions_[0], hi = positions_[0];
+    for (const Vector3& p : positions_) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+    bounds_.SetMinMax(lo, hi);
+    return true;
+}
+
+void SkinnedMeshRenderer::SyncPosedStreams() const {
+    const Mesh& src = *mesh_;
     if (!posed_) posed_ = std::make_shared<Mesh>(src.name() + " (posed)");
-    if (posed_->uv().size() != src.uv().size() || posed_->subMeshCount() != src.subMeshCount() ||
-        posed_->vertexCount() != src.vertexCount() || posedFrom_ != src.version()) {
-        posed_->Clear();
-        posed_->SetVertices(src.vertices());
-        posed_->SetUVs(src.uv());
-        posed_->SetColors(src.colors());
-        for (int s = 0; s < src.subMeshCount(); ++s) posed_->SetTriangles(src.GetTriangles(s), s);
-        posedFrom_ = src.version();
-    }
+    if (posed_->uv().size() == src.uv().size() && posed_->subMeshCount() == src.subMeshCount() &&
+        posed_->vertexCount() == src.vertexCount() && posedFrom_ == src.version())
+        return;
+    posed_->Clear();
+    posed_->SetVertices(src.vertices());
+    posed_->SetUVs(src.uv());
+    posed_->SetColors(src.colors());
+    for (int s = 0; s < src.subMeshCount(); ++s) posed_->SetTriangles(src.GetTriangles(s), s);
+    posedFrom_ = src.version();
+    poseKey_ = 0;
+}
 
-    const Matrix4x4& rendererToWorld = transform()->localToWorldMatrix();
-    const auto& weights = src.boneWeights();
-    const auto& bindposes = src.bindposes();
+bool SkinnedMeshRenderer::UpdatePose() const {
+    if (!UpdatePositions()) return false;
+    SyncPosedStreams();
+    if (poseKey_ == positionsKey_) return true;
+    poseKey_ = positionsKey_;
+
+    const Mesh& src = *mesh_;
     const size_t n = src.vertices().size();
-    const bool skinned = !bones_.empty() && weights.size() == n && !bindposes.empty();
-
-    std::vector<Matrix4x4> boneMatrices;
-    if (skinned) {
-        boneMatrices.resize(bindposes.size());
-        for (size_t k = 0; k < bindposes.size(); ++k) {
-            const Transform* bone = k < bones_.size() ? bones_[k].get() : nullptr;
-            boneMatrices[k] = bone ? bone->localToWorldMatrix() * bindposes[k] : rendererToWorld;
-        }
-    }
-
-    std::vector<Vector3> positions(n), normals;
-    const bool hasNormals = src.normals().size() == n;
-    if (hasNormals) normals.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Matrix4x4 m = rendererToWorld;
-        if (skinned) {
-            m = Matrix4x4::zero;
-            const BoneWeight& bw = weights[i];
-            float total = 0.0f;
-            for (int j = 0; j < 4; ++j) {
-                const int b = bw.boneIndex[static_cast<size_t>(j)];
-                const float w = bw.weight[static_cast<size_t>(j)];
-                if (w <= 0.0f || b < 0 || static_cast<size_t>(b) >= boneMatrices.size()) continue;
-                AddScaled(m, boneMatrices[static_cast<size_t>(b)], w);
-                total += w;
+    std::vector<Vector3> normals;
+    if (src.normals().size() == n) {
+        normals.resize(n);
+        const auto& in = src.normals();
+        if (!bones_.empty() && src.boneWeights().size() == n && !src.bindposes().empty()) {
+            for (size_t g = 0; g < groups_.size(); ++g) {
+                const Matrix4x4& m = groupMatrices_[g];
+                for (int i : groups_[g].vertices)
+                    normals[static_cast<size_t>(i)] = m.MultiplyVector(in[static_cast<size_t>(i)]).normalized();
             }
-            if (total <= 0.0f) m = rendererToWorld;
-            else if (total != 1.0f)
-                for (float& e : m.m) e /= total;
+        } else {
+            const Matrix4x4& m = transform()->localToWorldMatrix();
+            for (size_t i = 0; i < n; ++i) normals[i] = m.MultiplyVector(in[i]).normalized();
         }
-        positions[i] = m.MultiplyPoint3x4(src.vertices()[i]);
-        if (hasNormals) normals[i] = m.MultiplyVector(src.normals()[i]).normalized();
     }
-    posed_->SetVertices(std::move(positions));
+    posed_->SetVertices(positions_);
     posed_->SetNormals(std::move(normals));
     return true;
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
-    if (!UpdatePose()) return Bounds(transform()->position(), Vector3::zero);
-    return posed_->bounds();
+    if (!UpdatePositions()) return Bounds(transform()->position(), Vector3::zero);
+    return bounds_;
 }
 
 Bounds SkinnedMeshRenderer::localBounds() const {
-    if (!UpdatePose() || posed_->vertexCount() == 0) return {};
+    if (!UpdatePositions() || positions_.empty()) return {};
     const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
-    const auto& v = posed_->vertices();
+    const auto& v = positions_;
     Vector3 lo = toLocal.MultiplyPoint3x4(v[0]), hi = lo;
     for (const Vector3& p : v) {
         const Vector3 q = toLocal.MultiplyPoint3x4(p);
@@ -144,6 +213,9 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
 }
 
 Renderer::DrawData SkinnedMeshRenderer::GetDrawData(const Vector3& /*cameraPosition*/) {
+    if (!mesh_) return {};
+    // The null device reads no vertices: it is handed the unposed mesh, which has the same sub-meshes.
+    if (RenderModule::Current().device().isNull()) return {mesh_.get(), transform()->localToWorldMatrix()};
     if (!UpdatePose()) return {};
     return {posed_.get(), Matrix4x4::identity};
 }

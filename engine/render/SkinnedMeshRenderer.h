@@ -2,7 +2,8 @@
 // SkinnedMeshRenderer: draws a mesh deformed by bones. Vertex i follows its bones by its
 // bone weights: world = Σ weight_k · bone_k.localToWorld · bindpose_k · vertex. Skinning runs
 // on the CPU, at most once per pose (a pose is told by the bones' transform versions), so the
-// bounds and BakeMesh work the same with and without a GPU.
+// bounds and BakeMesh work the same with and without a GPU. The bounds need the positions only;
+// normals and the posed mesh are made only for a device that draws and for BakeMesh.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
@@ -44,13 +45,35 @@ public:
     DrawData GetDrawData(const Vector3& cameraPosition) override;
 
 private:
-    // Skins into posed_ (world space) when the pose has moved; false without a mesh.
+    // Vertices that share one set of bone weights share one skinning matrix.
+    struct WeightGroup {
+        BoneWeight weights;
+        std::vector<int> vertices;
+    };
+
+    // Skins the world positions and their box when the pose has moved; false without a mesh.
+    bool UpdatePositions() const;
+    // Also the normals, into posed_ (world space); false without a mesh.
     bool UpdatePose() const;
+    // Makes posed_ carry the mesh's static streams (uv, colours, sub-meshes).
+    void SyncPosedStreams() const;
+    // Groups the mesh's vertices by bone weights when the mesh has changed.
+    void UpdateGroups() const;
+    // One skinning matrix per weight group for the current pose.
+    void SkinMatrices(std::vector<Matrix4x4>& out) const;
     uint64_t PoseKey() const;
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<Handle<Transform>> bones_;
     Handle<Transform> rootBone_;
+
+    mutable std::vector<WeightGroup> groups_;
+    mutable const Mesh* groupsOf_ = nullptr; // mesh and version the groups were made from
+    mutable uint64_t groupsFrom_ = 0;
+    mutable std::vector<Matrix4x4> groupMatrices_;
+    mutable std::vector<Vector3> positions_; // world space, per vertex of the mesh
+    mutable Bounds bounds_;
+    mutable uint64_t positionsKey_ = 0;
 
     mutable std::shared_ptr<Mesh> posed_;
     mutable uint64_t poseKey_ = 0;
