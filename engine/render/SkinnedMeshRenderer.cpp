@@ -3,13 +3,19 @@
 #include "engine/core/Object.h"
 #include "engine/render/RenderModule.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace engine {
 
 namespace {
+
+// Vertices per chunk: a ring of a limb, so a chunk's box is small.
+constexpr size_t kChunkVertices = 16;
 
 // Weighted sum of affine matrices (the bottom row stays 0 0 0 1 when the weights sum to 1).
 void AddScaled(Matrix4x4& acc, const Matrix4x4& m, float w) {
@@ -25,12 +31,12 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
 void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     groupsOf_ = nullptr;
-    positionsKey_ = poseKey_ = 0;
+    matricesKey_ = boundsKey_ = positionsKey_ = poseKey_ = 0;
 }
 
 void SkinnedMeshRenderer::SetBones(std::vector<Handle<Transform>> bones) {
     bones_ = std::move(bones);
-    positionsKey_ = poseKey_ = 0;
+    matricesKey_ = boundsKey_ = positionsKey_ = poseKey_ = 0;
 }
 
 uint64_t SkinnedMeshRenderer::PoseKey() const {
@@ -68,6 +74,25 @@ void SkinnedMeshRenderer::UpdateGroups() const {
         if (added) groups_.push_back({weights[i], {}});
         groups_[it->second].vertices.push_back(static_cast<int>(i));
     }
+    chunks_.clear();
+    const auto& v = src.vertices();
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const std::vector<int>& members = groups_[g].vertices;
+        for (size_t first = 0; first < members.size(); first += kChunkVertices) {
+            Chunk c;
+            c.group = static_cast<int>(g);
+            c.first = static_cast<int>(first);
+            c.count = static_cast<int>(std::min(kChunkVertices, members.size() - first));
+            Vector3 lo = v[static_cast<size_t>(members[first])], hi = lo;
+            for (int k = 0; k < c.count; ++k) {
+                const Vector3& p = v[static_cast<size_t>(members[first + static_cast<size_t>(k)])];
+                lo = Vector3::Min(lo, p);
+                hi = Vector3::Max(hi, p);
+            }
+            c.local.SetMinMax(lo, hi);
+            chunks_.push_back(c);
+        }
+    }
 }
 
 void SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
@@ -97,38 +122,117 @@ void SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
     }
 }
 
-bool SkinnedMeshRenderer::UpdatePositions() const {
+bool SkinnedMeshRenderer::Skinned() const {
+    const Mesh& src = *mesh_;
+    return !bones_.empty() && src.boneWeights().size() == src.vertices().size() && !src.bindposes().empty();
+}
+
+bool SkinnedMeshRenderer::UpdateMatrices() const {
     if (!mesh_) return false;
     const uint64_t key = PoseKey();
-    if (key == positionsKey_) return true;
-    positionsKey_ = key;
-
-    const Mesh& src = *mesh_;
-    const auto& v = src.vertices();
-    const size_t n = v.size();
-    positions_.resize(n);
-    if (!bones_.empty() && src.boneWeights().size() == n && !src.bindposes().empty()) {
+    if (key == matricesKey_) return true;
+    matricesKey_ = key;
+    if (Skinned()) {
         UpdateGroups();
         SkinMatrices(groupMatrices_);
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::UpdateBounds() const {
+    if (!UpdateMatrices()) return false;
+    if (boundsKey_ == matricesKey_) return true;
+    boundsKey_ = matricesKey_;
+
+    const auto& v = mesh_->vertices();
+    if (v.empty()) {
+        bounds_ = {};
+        return true;
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Vector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    if (!Skinned()) {
+        const Matrix4x4& m = transform()->localToWorldMatrix();
+        for (const Vector3& p : v) {
+            const Vector3 q = m.MultiplyPoint3x4(p);
+            lo = Vector3::Min(lo, q);
+            hi = Vector3::Max(hi, q);
+        }
+        bounds_.SetMinMax(lo, hi);
+        return true;
+    }
+
+    // A box around each chunk's posed vertices, wider than rounding can reach. The chunks whose
+    // boxes reach furthest on each of the six sides are skinned first; after them a chunk whose box
+    // stays inside the box found so far holds no extreme vertex and is skipped. The extremes are
+    // exact: the same vertices made by the same sums. Their order can only change the sign of a
+    // zero extreme, which leaves the box as it is.
+    chunkBoxes_.resize(chunks_.size());
+    std::array<size_t, 6> furthest{};
+    for (size_t k = 0; k < chunks_.size(); ++k) {
+        const Matrix4x4& m = groupMatrices_[static_cast<size_t>(chunks_[k].group)];
+        const Bounds& local = chunks_[k].local;
+        const Vector3 c = m.MultiplyPoint3x4(local.center);
+        Vector3 reach, slack;
+        for (int row = 0; row < 3; ++row) {
+            float r = 0.0f, size = std::fabs(m(row, 3));
+            for (int col = 0; col < 3; ++col) {
+                const float a = std::fabs(m(row, col));
+                r += a * local.extents[col];
+                size += a * (std::fabs(local.center[col]) + local.extents[col]);
+            }
+            reach[row] = r;
+            slack[row] = size * 1e-5f;
+        }
+        ChunkBox& box = chunkBoxes_[k];
+        box.lo = c - reach - slack;
+        box.hi = c + reach + slack;
+        box.skinned = false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (box.lo[axis] < chunkBoxes_[furthest[static_cast<size_t>(axis)]].lo[axis]) furthest[static_cast<size_t>(axis)] = k;
+            if (box.hi[axis] > chunkBoxes_[furthest[static_cast<size_t>(axis) + 3]].hi[axis]) furthest[static_cast<size_t>(axis) + 3] = k;
+        }
+    }
+    auto skin = [&](size_t k) {
+        ChunkBox& box = chunkBoxes_[k];
+        if (box.skinned) return;
+        box.skinned = true;
+        const Chunk& c = chunks_[k];
+        const Matrix4x4& m = groupMatrices_[static_cast<size_t>(c.group)];
+        const int* members = groups_[static_cast<size_t>(c.group)].vertices.data() + c.first;
+        for (int j = 0; j < c.count; ++j) {
+            const Vector3 q = m.MultiplyPoint3x4(v[static_cast<size_t>(members[j])]);
+            lo = Vector3::Min(lo, q);
+            hi = Vector3::Max(hi, q);
+        }
+    };
+    for (size_t k : furthest) skin(k);
+    for (size_t k = 0; k < chunks_.size(); ++k) {
+        const ChunkBox& box = chunkBoxes_[k];
+        if (box.lo.x <= lo.x || box.lo.y <= lo.y || box.lo.z <= lo.z || box.hi.x >= hi.x || box.hi.y >= hi.y ||
+            box.hi.z >= hi.z)
+            skin(k);
+    }
+    bounds_.SetMinMax(lo, hi);
+    return true;
+}
+
+bool SkinnedMeshRenderer::UpdatePositions() const {
+    if (!UpdateMatrices()) return false;
+    if (positionsKey_ == matricesKey_) return true;
+    positionsKey_ = matricesKey_;
+
+    const auto& v = mesh_->vertices();
+    positions_.resize(v.size());
+    if (Skinned()) {
         for (size_t g = 0; g < groups_.size(); ++g) {
             const Matrix4x4& m = groupMatrices_[g];
             for (int i : groups_[g].vertices) positions_[static_cast<size_t>(i)] = m.MultiplyPoint3x4(v[static_cast<size_t>(i)]);
         }
     } else {
         const Matrix4x4& m = transform()->localToWorldMatrix();
-        for (size_t i = 0; i < n; ++i) positions_[i] = m.MultiplyPoint3x4(v[i]);
+        for (size_t i = 0; i < v.size(); ++i) positions_[i] = m.MultiplyPoint3x4(v[i]);
     }
-
-    if (n == 0) {
-        bounds_ = {};
-        return true;
-    }
-    Vector3 lo = positions_[0], hi = positions_[0];
-    for (const Vector3& p : positions_) {
-        lo = Vector3::Min(lo, p);
-        hi = Vector3::Max(hi, p);
-    }
-    bounds_.SetMinMax(lo, hi);
     return true;
 }
 
@@ -159,7 +263,7 @@ bool SkinnedMeshRenderer::UpdatePose() const {
     if (src.normals().size() == n) {
         normals.resize(n);
         const auto& in = src.normals();
-        if (!bones_.empty() && src.boneWeights().size() == n && !src.bindposes().empty()) {
+        if (Skinned()) {
             for (size_t g = 0; g < groups_.size(); ++g) {
                 const Matrix4x4& m = groupMatrices_[g];
                 for (int i : groups_[g].vertices)
@@ -176,7 +280,7 @@ bool SkinnedMeshRenderer::UpdatePose() const {
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
-    if (!UpdatePositions()) return Bounds(transform()->position(), Vector3::zero);
+    if (!UpdateBounds()) return Bounds(transform()->position(), Vector3::zero);
     return bounds_;
 }
 

@@ -48,16 +48,32 @@ private:
     // Vertices that share one set of bone weights share one skinning matrix.
     struct WeightGroup {
         BoneWeight weights;
-        std::vector<int> vertices;
+        std::vector<int> vertices; // ascending
+    };
+    // A run of one group's vertices, next to each other on the body (a ring of a limb).
+    struct Chunk {
+        int group = 0;
+        int first = 0, count = 0; // into the group's vertices
+        Bounds local;             // box of its vertices in mesh space
+    };
+    // World box a chunk's posed vertices cannot leave.
+    struct ChunkBox {
+        Vector3 lo, hi;
+        bool skinned = false; // its vertices are in the bounds being made
     };
 
-    // Skins the world positions and their box when the pose has moved; false without a mesh.
+    bool Skinned() const;
+    // The groups' skinning matrices when the pose has moved; false without a mesh.
+    bool UpdateMatrices() const;
+    // The world box of the posed vertices; false without a mesh.
+    bool UpdateBounds() const;
+    // Every vertex's world position; false without a mesh.
     bool UpdatePositions() const;
     // Also the normals, into posed_ (world space); false without a mesh.
     bool UpdatePose() const;
     // Makes posed_ carry the mesh's static streams (uv, colours, sub-meshes).
     void SyncPosedStreams() const;
-    // Groups the mesh's vertices by bone weights when the mesh has changed.
+    // Groups the mesh's vertices by bone weights, and each group into chunks, when the mesh has changed.
     void UpdateGroups() const;
     // One skinning matrix per weight group for the current pose.
     void SkinMatrices(std::vector<Matrix4x4>& out) const;
@@ -71,9 +87,12 @@ private:
     mutable const Mesh* groupsOf_ = nullptr; // mesh and version the groups were made from
     mutable uint64_t groupsFrom_ = 0;
     mutable std::vector<Matrix4x4> groupMatrices_;
+    mutable std::vector<Chunk> chunks_;
+    mutable std::vector<ChunkBox> chunkBoxes_;
     mutable std::vector<Vector3> positions_; // world space, per vertex of the mesh
     mutable Bounds bounds_;
-    mutable uint64_t positionsKey_ = 0;
+    // Pose keys the matrices, bounds, positions and posed mesh were made for (0: not yet).
+    mutable uint64_t matricesKey_ = 0, boundsKey_ = 0, positionsKey_ = 0;
 
     mutable std::shared_ptr<Mesh> posed_;
     mutable uint64_t poseKey_ = 0;
