@@ -6,7 +6,8 @@
 //                    same round with twelve characters
 //   startFrame       the round-start frame (ms)
 //   maxAfter, maxAt  the largest frame after the round-start frame (ms) and when it came (s of
-//                    run time)
+//                    run time); over4 the frames after it longer than 4 ms (HS_BENCH_HITCHES=1
+//                    prints each)
 //   process          the whole 45 s round as a process: build/hideseek started and ended (s)
 // Rounds run in child processes, each a fresh copy of this one, so the game's run-once state starts
 // clean every time. A fingerprint of where every character ends up shows that a change left the
@@ -35,6 +36,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <spawn.h>
@@ -240,6 +242,10 @@ void BM_HideRound(benchmark::State& state) {
     state.counters["startFrame"] = eight.frameMs[static_cast<size_t>(eight.startFrame)];
     state.counters["maxAfter"] = worst == round.end() ? 0.0 : *worst;
     state.counters["maxAt"] = worstFrame * dt;
+    state.counters["over4"] = static_cast<double>(std::count_if(round.begin(), round.end(), [](double ms) { return ms > 4.0; }));
+    if (std::getenv("HS_BENCH_HITCHES"))
+        for (size_t i = 0; i < round.size(); ++i)
+            if (round[i] > 4.0) std::printf("[hitch] %.3f s: %.1f ms\n", (eight.startFrame + 1 + static_cast<int>(i)) * dt, round[i]);
     state.counters["process"] = process;
     char label[64];
     std::snprintf(label, sizeof label, "fingerprint %016" PRIx64 " %016" PRIx64, eight.fingerprint, twelve.fingerprint);

@@ -71,8 +71,11 @@ void SkinnedMeshRenderer::UpdateGroups() const {
         std::memcpy(key.data(), weights[i].boneIndex.data(), 4 * sizeof(uint32_t));
         std::memcpy(key.data() + 4, weights[i].weight.data(), 4 * sizeof(uint32_t));
         const auto [it, added] = index.emplace(key, groups_.size());
-        if (added) groups_.push_back({weights[i], {}});
-        groups_[it->second].vertices.push_back(static_cast<int>(i));
+        if (added) groups_.push_back({weights[i], {}, {}});
+        WeightGroup& g = groups_[it->second];
+        g.vertices.push_back(static_cast<int>(i));
+        const Vector3& p = src.vertices()[i];
+        g.reach = Vector3::Max(g.reach, {std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     chunks_.clear();
     const auto& v = src.vertices();
@@ -95,15 +98,17 @@ void SkinnedMeshRenderer::UpdateGroups() const {
     }
 }
 
-void SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
+void SkinnedMeshRenderer::SkinMatrices() const {
     const Matrix4x4& rendererToWorld = transform()->localToWorldMatrix();
     const auto& bindposes = mesh_->bindposes();
-    std::vector<Matrix4x4> boneMatrices(bindposes.size());
+    std::vector<Matrix4x4>& boneMatrices = boneMatrices_;
+    boneMatrices.resize(bindposes.size());
     for (size_t k = 0; k < bindposes.size(); ++k) {
         const Transform* bone = k < bones_.size() ? bones_[k].get() : nullptr;
         boneMatrices[k] = bone ? bone->localToWorldMatrix() * bindposes[k] : rendererToWorld;
     }
-    out.resize(groups_.size());
+    groupMatrices_.resize(groups_.size());
+    groupSlack_.resize(groups_.size());
     for (size_t g = 0; g < groups_.size(); ++g) {
         const BoneWeight& bw = groups_[g].weights;
         Matrix4x4 m = Matrix4x4::zero;
@@ -118,7 +123,12 @@ void SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
         if (total <= 0.0f) m = rendererToWorld;
         else if (total != 1.0f)
             for (float& e : m.m) e /= total;
-        out[g] = m;
+        groupMatrices_[g] = m;
+        // Far wider than the rounding of any posed vertex of the group.
+        const Vector3& r = groups_[g].reach;
+        for (int row = 0; row < 3; ++row)
+            groupSlack_[g][row] = 1e-5f * (std::fabs(m(row, 3)) + std::fabs(m(row, 0)) * r.x +
+                                           std::fabs(m(row, 1)) * r.y + std::fabs(m(row, 2)) * r.z);
     }
 }
 
@@ -134,7 +144,7 @@ bool SkinnedMeshRenderer::UpdateMatrices() const {
     matricesKey_ = key;
     if (Skinned()) {
         UpdateGroups();
-        SkinMatrices(groupMatrices_);
+        SkinMatrices();
     }
     return true;
 }
@@ -170,23 +180,17 @@ bool SkinnedMeshRenderer::UpdateBounds() const {
     chunkBoxes_.resize(chunks_.size());
     std::array<size_t, 6> furthest{};
     for (size_t k = 0; k < chunks_.size(); ++k) {
-        const Matrix4x4& m = groupMatrices_[static_cast<size_t>(chunks_[k].group)];
+        const size_t g = static_cast<size_t>(chunks_[k].group);
+        const Matrix4x4& m = groupMatrices_[g];
         const Bounds& local = chunks_[k].local;
         const Vector3 c = m.MultiplyPoint3x4(local.center);
-        Vector3 reach, slack;
-        for (int row = 0; row < 3; ++row) {
-            float r = 0.0f, size = std::fabs(m(row, 3));
-            for (int col = 0; col < 3; ++col) {
-                const float a = std::fabs(m(row, col));
-                r += a * local.extents[col];
-                size += a * (std::fabs(local.center[col]) + local.extents[col]);
-            }
-            reach[row] = r;
-            slack[row] = size * 1e-5f;
-        }
+        Vector3 reach;
+        for (int row = 0; row < 3; ++row)
+            reach[row] = std::fabs(m(row, 0)) * local.extents.x + std::fabs(m(row, 1)) * local.extents.y +
+                         std::fabs(m(row, 2)) * local.extents.z + groupSlack_[g][row];
         ChunkBox& box = chunkBoxes_[k];
-        box.lo = c - reach - slack;
-        box.hi = c + reach + slack;
+        box.lo = c - reach;
+        box.hi = c + reach;
         box.skinned = false;
         for (int axis = 0; axis < 3; ++axis) {
             if (box.lo[axis] < chunkBoxes_[furthest[static_cast<size_t>(axis)]].lo[axis]) furthest[static_cast<size_t>(axis)] = k;

@@ -49,6 +49,7 @@ private:
     struct WeightGroup {
         BoneWeight weights;
         std::vector<int> vertices; // ascending
+        Vector3 reach;             // largest |coordinate| of its vertices in mesh space
     };
     // A run of one group's vertices, next to each other on the body (a ring of a limb).
     struct Chunk {
@@ -75,8 +76,9 @@ private:
     void SyncPosedStreams() const;
     // Groups the mesh's vertices by bone weights, and each group into chunks, when the mesh has changed.
     void UpdateGroups() const;
-    // One skinning matrix per weight group for the current pose.
-    void SkinMatrices(std::vector<Matrix4x4>& out) const;
+    // One skinning matrix per weight group for the current pose, and how far rounding could
+    // move a vertex the matrix makes (with room to spare), per world axis.
+    void SkinMatrices() const;
     uint64_t PoseKey() const;
 
     std::shared_ptr<Mesh> mesh_;
@@ -86,7 +88,9 @@ private:
     mutable std::vector<WeightGroup> groups_;
     mutable const Mesh* groupsOf_ = nullptr; // mesh and version the groups were made from
     mutable uint64_t groupsFrom_ = 0;
+    mutable std::vector<Matrix4x4> boneMatrices_;
     mutable std::vector<Matrix4x4> groupMatrices_;
+    mutable std::vector<Vector3> groupSlack_;
     mutable std::vector<Chunk> chunks_;
     mutable std::vector<ChunkBox> chunkBoxes_;
     mutable std::vector<Vector3> positions_; // world space, per vertex of the mesh
