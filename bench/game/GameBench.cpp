@@ -1,14 +1,16 @@
 // The game's own frame: the real game scene, headless, a seeded 45 s hide round (--start-mode 2),
 // as build/hideseek plays it. Each repetition measures, side by side:
-//   p50, mean, p99   logic frames of the round (everything a headless frame does), in ms, over the
-//                    frames after the round-start frame, with the match's eight characters
+//   p50, mean, p99   logic frames of the round (everything a headless frame does), in ms of the
+//                    main thread's CPU time, so that a busy shared machine does not count, over
+//                    the frames after the round-start frame, with the match's eight characters
 //   perExtra         extra logic time per frame for each character beyond eight (ms), from the
 //                    same round with twelve characters
 //   startFrame       the round-start frame (ms)
 //   maxAfter, maxAt  the largest frame after the round-start frame (ms) and when it came (s of
 //                    run time); over4 the frames after it longer than 4 ms (HS_BENCH_HITCHES=1
 //                    prints each)
-//   process          the whole 45 s round as a process: build/hideseek started and ended (s)
+//   process          the whole 45 s round as a process: build/hideseek started and ended (s of
+//                    wall time), and processCpu its user and system time (s)
 // Rounds run in child processes, each a fresh copy of this one, so the game's run-once state starts
 // clean every time. A fingerprint of where every character ends up shows that a change left the
 // round as it was: the same seed gives the same fingerprint.
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <climits>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The calling thread's CPU time, in ms.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 constexpr int kCharacters = 8;
 constexpr int kMoreCharacters = 12;
 constexpr const char* kSeed = "3";
@@ -59,7 +70,7 @@ uint64_t Fingerprint();
 
 // What the frame clock records; it outlives the World.
 struct FrameLog {
-    std::vector<Clock::time_point> starts;
+    std::vector<double> starts; // ms of thread CPU time
     int lastFrame = 0;
     uint64_t fingerprint = 0;
 };
@@ -69,7 +80,7 @@ struct FrameLog {
 class FrameClock final : public engine::EngineModule {
 public:
     int slotOrder() const override { return INT_MIN; }
-    void OnInput() override { log->starts.push_back(Clock::now()); }
+    void OnInput() override { log->starts.push_back(ThreadMs()); }
     void OnEndOfFrame() override {
         if (static_cast<int>(log->starts.size()) == log->lastFrame) log->fingerprint = Fingerprint();
     }
@@ -120,7 +131,7 @@ RoundResult PlayRound(int characters) {
         });
     });
     for (size_t i = 1; i < frames.starts.size(); ++i)
-        result.frameMs.push_back(std::chrono::duration<double, std::milli>(frames.starts[i] - frames.starts[i - 1]).count());
+        result.frameMs.push_back(frames.starts[i] - frames.starts[i - 1]);
     result.fingerprint = frames.fingerprint;
     return result;
 }
@@ -179,8 +190,9 @@ bool PlayRoundInChild(int characters, RoundResult& out) {
     return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.startFrame >= 0;
 }
 
-// Seconds build/hideseek takes for the round, start to exit; < 0 when it could not run.
-double ProcessSeconds() {
+// Seconds build/hideseek takes for the round, start to exit, and its CPU seconds; false when it
+// could not run.
+bool ProcessSeconds(double& wall, double& cpu) {
     const std::string exe = std::string(HS_BUILD_DIR) + "/hideseek";
     const char* argv[] = {exe.c_str(), "--headless", "--start-mode", "2", "--seed", kSeed,
                           "--seconds", kSeconds, "--log", "/dev/null", nullptr};
@@ -191,11 +203,14 @@ double ProcessSeconds() {
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1.0;
+    if (rc != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1.0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -217,14 +232,13 @@ double Mean(const std::vector<double>& v) {
 
 void BM_HideRound(benchmark::State& state) {
     RoundResult eight, twelve;
-    double process = 0.0;
+    double process = 0.0, processCpu = 0.0;
     for (auto _ : state) {
         if (!PlayRoundInChild(kCharacters, eight) || !PlayRoundInChild(kMoreCharacters, twelve)) {
             state.SkipWithError("a round's child process failed");
             return;
         }
-        process = ProcessSeconds();
-        if (process < 0.0) {
+        if (!ProcessSeconds(process, processCpu)) {
             state.SkipWithError("build/hideseek did not run the round");
             return;
         }
@@ -247,6 +261,7 @@ void BM_HideRound(benchmark::State& state) {
         for (size_t i = 0; i < round.size(); ++i)
             if (round[i] > 4.0) std::printf("[hitch] %.3f s: %.1f ms\n", (eight.startFrame + 1 + static_cast<int>(i)) * dt, round[i]);
     state.counters["process"] = process;
+    state.counters["processCpu"] = processCpu;
     char label[64];
     std::snprintf(label, sizeof label, "fingerprint %016" PRIx64 " %016" PRIx64, eight.fingerprint, twelve.fingerprint);
     state.SetLabel(label);

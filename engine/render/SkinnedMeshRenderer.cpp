@@ -193,8 +193,10 @@ bool SkinnedMeshRenderer::UpdateBounds() const {
         box.hi = c + reach;
         box.skinned = false;
         for (int axis = 0; axis < 3; ++axis) {
-            if (box.lo[axis] < chunkBoxes_[furthest[static_cast<size_t>(axis)]].lo[axis]) furthest[static_cast<size_t>(axis)] = k;
-            if (box.hi[axis] > chunkBoxes_[furthest[static_cast<size_t>(axis) + 3]].hi[axis]) furthest[static_cast<size_t>(axis) + 3] = k;
+            size_t& lowest = furthest[static_cast<size_t>(axis)];
+            size_t& highest = furthest[static_cast<size_t>(axis) + 3];
+            if (box.lo[axis] < chunkBoxes_[lowest].lo[axis]) lowest = k;
+            if (box.hi[axis] > chunkBoxes_[highest].hi[axis]) highest = k;
         }
     }
     auto skin = [&](size_t k) {
@@ -231,7 +233,8 @@ bool SkinnedMeshRenderer::UpdatePositions() const {
     if (Skinned()) {
         for (size_t g = 0; g < groups_.size(); ++g) {
             const Matrix4x4& m = groupMatrices_[g];
-            for (int i : groups_[g].vertices) positions_[static_cast<size_t>(i)] = m.MultiplyPoint3x4(v[static_cast<size_t>(i)]);
+            for (int i : groups_[g].vertices)
+                positions_[static_cast<size_t>(i)] = m.MultiplyPoint3x4(v[static_cast<size_t>(i)]);
         }
     } else {
         const Matrix4x4& m = transform()->localToWorldMatrix();

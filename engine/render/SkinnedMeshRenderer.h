@@ -2,8 +2,9 @@
 // SkinnedMeshRenderer: draws a mesh deformed by bones. Vertex i follows its bones by its
 // bone weights: world = Σ weight_k · bone_k.localToWorld · bindpose_k · vertex. Skinning runs
 // on the CPU, at most once per pose (a pose is told by the bones' transform versions), so the
-// bounds and BakeMesh work the same with and without a GPU. The bounds need the positions only;
-// normals and the posed mesh are made only for a device that draws and for BakeMesh.
+// bounds and BakeMesh work the same with and without a GPU. The bounds are exact, yet skin only
+// the parts of the body that can reach the box's sides; every vertex and its normal are skinned
+// only for a device that draws and for BakeMesh.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
