@@ -6,22 +6,6 @@
 
 namespace engine {
 
-void Bounds::SetMinMax(const Vector3& min, const Vector3& max)
-{
-    extents = (max - min) * 0.5f;
-    center = min + extents;
-}
-
-void Bounds::Encapsulate(const Vector3& point)
-{
-    SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
-}
-
-void Bounds::Encapsulate(const Bounds& other)
-{
-    SetMinMax(Vector3::Min(min(), other.min()), Vector3::Max(max(), other.max()));
-}
-
 void Bounds::Expand(float amount) { extents += Vector3(amount, amount, amount) * 0.5f; }
 
 void Bounds::Expand(const Vector3& amount) { extents += amount * 0.5f; }

@@ -20,11 +20,18 @@ struct Bounds {
     constexpr Vector3 size() const { return extents * 2.0f; }
     constexpr Vector3 min() const { return center - extents; }
     constexpr Vector3 max() const { return center + extents; }
-    void SetMinMax(const Vector3& min, const Vector3& max);
+    constexpr void SetMinMax(const Vector3& min, const Vector3& max)
+    {
+        extents = (max - min) * 0.5f;
+        center = min + extents;
+    }
 
     // Grows to hold the point / the other box.
-    void Encapsulate(const Vector3& point);
-    void Encapsulate(const Bounds& other);
+    constexpr void Encapsulate(const Vector3& point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
+    constexpr void Encapsulate(const Bounds& other)
+    {
+        SetMinMax(Vector3::Min(min(), other.min()), Vector3::Max(max(), other.max()));
+    }
     // Grows the size by amount on every axis (amount / 2 on each side).
     void Expand(float amount);
     void Expand(const Vector3& amount);

@@ -167,18 +167,6 @@ Vector3 Matrix4x4::lossyScale() const
     return {cx.magnitude() * mirror, cy.magnitude(), cz.magnitude()};
 }
 
-Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b)
-{
-    Matrix4x4 r;
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a(row, k) * b(k, col);
-            r(row, col) = sum;
-        }
-    return r;
-}
-
 Vector4 operator*(const Matrix4x4& a, const Vector4& v)
 {
     return {a.m[0] * v.x + a.m[4] * v.y + a.m[8] * v.z + a.m[12] * v.w,

@@ -74,7 +74,17 @@ struct Matrix4x4 {
 inline constexpr Matrix4x4 Matrix4x4::zero{};
 inline constexpr Matrix4x4 Matrix4x4::identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
-Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
+constexpr Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b)
+{
+    Matrix4x4 r;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a(row, k) * b(k, col);
+            r(row, col) = sum;
+        }
+    return r;
+}
 Vector4 operator*(const Matrix4x4& a, const Vector4& v);
 // Exact elementwise comparison.
 bool operator==(const Matrix4x4& a, const Matrix4x4& b);

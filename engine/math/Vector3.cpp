@@ -2,16 +2,9 @@
 
 #include "engine/math/Mathf.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
-
-Vector3 Vector3::normalized() const
-{
-    const float length = magnitude();
-    return length > 1e-5f ? *this / length : zero;
-}
 
 float Vector3::Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
 
@@ -50,16 +43,6 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
 }
 
 Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-
-Vector3 Vector3::Min(const Vector3& a, const Vector3& b)
-{
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-
-Vector3 Vector3::Max(const Vector3& a, const Vector3& b)
-{
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-}
 
 Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength)
 {

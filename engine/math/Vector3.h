@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -23,7 +24,11 @@ struct Vector3 {
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
     // Unit vector in the same direction; zero when the length is at most 1e-5.
-    Vector3 normalized() const;
+    Vector3 normalized() const
+    {
+        const float length = magnitude();
+        return length > 1e-5f ? Vector3(x / length, y / length, z / length) : Vector3();
+    }
     void Normalize() { *this = normalized(); }
 
     constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
@@ -56,8 +61,14 @@ struct Vector3 {
     }
     // Componentwise product.
     static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static Vector3 Min(const Vector3& a, const Vector3& b);
-    static Vector3 Max(const Vector3& a, const Vector3& b);
+    static constexpr Vector3 Min(const Vector3& a, const Vector3& b)
+    {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    }
+    static constexpr Vector3 Max(const Vector3& a, const Vector3& b)
+    {
+        return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    }
     // v shortened to at most maxLength.
     static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
     // inDirection mirrored off the plane with unit normal inNormal.

@@ -101,6 +101,23 @@ TEST(SkinnedMeshRenderer, BoundsFollowThePose) {
     EXPECT_NEAR(f.smr->bounds().min().y, -0.5f, 1e-5f);
 }
 
+TEST(SkinnedMeshRenderer, WeightsNotSummingToOneAreScaledAndUnknownBonesSkipped) {
+    testkit::Harness h;
+    Flag f = MakeFlag();
+    BoneWeight mixed; // two thirds on the tip, a third on the root, and a bone the renderer lacks
+    mixed.boneIndex = {1, 0, 7, 0};
+    mixed.weight = {0.5f, 0.25f, 0.5f, 0.0f};
+    BoneWeight root;
+    std::shared_ptr<Mesh> mesh = f.smr->sharedMesh();
+    mesh->SetBoneWeights({root, root, mixed, mixed});
+    f.tip->SetLocalPosition({0, 2.5f, 0}); // the top edge 2 above its bind place on the tip
+    EXPECT_NEAR(f.smr->bounds().max().y, 0.5f + 2.0f * 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(f.smr->bounds().min().y, -0.5f, 1e-5f);
+    Mesh baked;
+    f.smr->BakeMesh(baked);
+    EXPECT_NEAR(baked.vertices()[3].y, 0.5f + 2.0f * 2.0f / 3.0f, 1e-5f);
+}
+
 TEST(SkinnedMeshRenderer, BakeMeshIsThePoseInTheRenderersLocalSpace) {
     testkit::Harness h;
     Flag f = MakeFlag();
