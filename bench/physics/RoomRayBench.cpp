@@ -1,9 +1,11 @@
 // One closest-hit ray against each of the game's rooms, through Physics::Raycast and through
 // Bullet's own rayTest on the very same collision world (the same shapes), in one run:
-// eye-height rays (y = 8) from points inside the room in every direction. Reported: rawNs (Bullet with its default
-// triangle and convex ray flags, median), rawGjkNs (Bullet with the GJK convex cast the
-// engine uses), ratio and ratioGjk (engine / raw, medians of the same run); engineNs is the
-// engine's median per ray (the benchmark time is one pass of all the rays).
+// eye-height rays (y = 8) from points inside the room in every direction. Both keep only front
+// faces of triangle meshes (the engine's rule; Bullet's kF_FilterBackfaces), so a ray that starts
+// inside a piece of furniture goes on through it in both. Reported: rawNs (Bullet's default
+// convex ray test, median), rawGjkNs (with the GJK convex cast the engine uses), ratio and
+// ratioGjk (engine / raw, medians of the same run); engineNs is the engine's median per ray (the
+// benchmark time is one pass of all the rays).
 
 #include "Assets/Maps/MapLoader.h"
 
@@ -100,8 +102,9 @@ void BM_RoomRay(benchmark::State& state) {
     for (const auto& [origin, dir] : rays) hits += engineRay(origin, dir) ? 1 : 0;
     for (auto _ : state) {
         engineTimes.push_back(PerRay(rays, engineRay));
-        rawTimes.push_back(PerRay(rays, raw(0)));
-        gjkTimes.push_back(PerRay(rays, raw(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest)));
+        rawTimes.push_back(PerRay(rays, raw(btTriangleRaycastCallback::kF_FilterBackfaces)));
+        gjkTimes.push_back(PerRay(rays, raw(btTriangleRaycastCallback::kF_FilterBackfaces |
+                                            btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest)));
         state.SetIterationTime(engineTimes.back() * kRays);
     }
     const double e = Median(engineTimes), r = Median(rawTimes), g = Median(gjkTimes);
