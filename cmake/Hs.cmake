@@ -61,7 +61,10 @@ function(hs_add_test name)
   cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${name})
   add_executable(${target} ${ARG_SOURCES})
-  # Headers come only from the linked targets: a test sees the modules it links.
+  # Engine and game headers come only from the linked targets: a test sees the modules it links,
+  # and the shared test helpers as "tests/<area>/X.h".
+  hs_include_root(tests tests ${HS_ROOT_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${HS_INCLUDE_ROOT})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   hs_target_defaults(${target})
   # Listing happens when CTest runs, so building never executes test binaries.

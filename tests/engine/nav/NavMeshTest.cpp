@@ -1,6 +1,6 @@
 // Navigation meshes built from tiny hand-built rooms, at the game's agent size.
 
-#include "../physics/TestMeshes.h"
+#include "tests/engine/physics/TestMeshes.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
