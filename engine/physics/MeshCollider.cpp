@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/MeshData.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -39,7 +39,7 @@ MeshCollider::MeshCollider(const MeshCollider& other)
 
 MeshCollider::~MeshCollider() = default;
 
-void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+void MeshCollider::SetSharedMesh(std::shared_ptr<MeshData> mesh) {
     mesh_ = std::move(mesh);
     MarkShapeDirty();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// MeshCollider: a non-convex triangle mesh taken from a readable Mesh, scaled by the transform.
+// MeshCollider: a non-convex triangle mesh taken from readable mesh data (a render Mesh is one),
+// scaled by the transform.
 // Hit on front faces only; hits report the triangle index and the uv0 at the hit point.
 //
 // The triangles are copied when the shape is built; assigning another mesh, or changing the
@@ -12,18 +13,18 @@
 
 namespace engine {
 
-class Mesh;
+class MeshData;
 
 class MeshCollider : public Collider {
 public:
     MeshCollider() = default;
-    explicit MeshCollider(std::shared_ptr<Mesh> mesh) : mesh_(std::move(mesh)) {}
+    explicit MeshCollider(std::shared_ptr<MeshData> mesh) : mesh_(std::move(mesh)) {}
     MeshCollider(const MeshCollider& other);
     ~MeshCollider() override;
 
-    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<MeshData>& sharedMesh() const { return mesh_; }
     // Null or an unreadable mesh leaves the collider without triangles (one log line).
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+    void SetSharedMesh(std::shared_ptr<MeshData> mesh);
 
     // uv0 at `point` (world) on triangle `triangle`, by barycentric interpolation; (0, 0) without uvs.
     Vector2 TextureCoordAt(int triangle, const Vector3& point) const;
@@ -46,10 +47,10 @@ private:
     // Copies the mesh data for a new shape when the mesh or its version changed; true when it did.
     bool Refresh() const;
 
-    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<MeshData> mesh_;
     // The copied triangles (shared by copies of this collider until one of them refreshes).
     mutable std::shared_ptr<const Data> data_;
-    mutable const Mesh* dataMesh_ = nullptr;
+    mutable const MeshData* dataMesh_ = nullptr;
     mutable uint64_t dataVersion_ = 0;
 };
 

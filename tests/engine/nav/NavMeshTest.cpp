@@ -1,5 +1,7 @@
 // Navigation meshes built from tiny hand-built rooms, at the game's agent size.
 
+#include "tests/engine/physics/TestMeshes.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -8,7 +10,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(NavMeshSourcesTest, MeshSphereAndCapsuleCollidersShapeTheMesh) {
     Transform* room = Object::Create("Room")->transform();
     Object* floor = Object::Create("Floor", room);
     floor->transform()->SetLocalScale({6, 1, 6}); // a 60 × 60 plane of triangles at y = 0
-    floor->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Plane));
+    floor->AddComponent<MeshCollider>(testmeshes::Plane());
     Object* ball = Object::Create("Ball", room);
     ball->transform()->SetPosition({-15, 5, 0});
     ball->AddComponent<SphereCollider>(Vector3::zero, 6.0f);

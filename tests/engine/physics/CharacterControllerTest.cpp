@@ -1,6 +1,8 @@
 // Character movement on tiny hand-built worlds, at the game's scale: a 14-unit character with a
 // 2.5 radius, pivot at the soles.
 
+#include "TestMeshes.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
@@ -8,7 +10,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -184,14 +185,14 @@ TEST(ControllerMeshTest, WalksAcrossMeshFloorsAndUpMeshRamps) {
     World world;
     Object* floor = Object::Create("Floor");
     floor->transform()->SetLocalScale({20, 1, 20}); // 200 × 200 of small triangles, top at y = 0
-    floor->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Plane));
+    floor->AddComponent<MeshCollider>(testmeshes::Plane());
     Object* ramp = Object::Create("Ramp");
     const float a = 25.0f * Mathf::Deg2Rad;
     ramp->transform()->SetPositionAndRotation(Vector3(0, 0, 30) + Vector3(0, std::sin(a), std::cos(a)) * 20.0f -
                                                   Vector3(0, std::cos(a), -std::sin(a)) * 2.0f,
                                               Quaternion::AngleAxis(-25.0f, Vector3::right));
     ramp->transform()->SetLocalScale({30, 4, 40});
-    ramp->AddComponent<MeshCollider>(Primitives::GetMesh(PrimitiveType::Cube));
+    ramp->AddComponent<MeshCollider>(testmeshes::Cube());
 
     Object* o = Object::Create("Player");
     o->transform()->SetPosition({0, 0.05f, 0});

@@ -8,7 +8,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/MeshData.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ BoxCollider* Box(const char* name, const Vector3& position, const Vector3& size 
 }
 
 // A square in the z = `z` plane from (-1,-1) to (1,1), front face towards -z, uv (0,0) at (-1,-1).
-std::shared_ptr<Mesh> Square(float z = 0.0f) {
-    auto m = std::make_shared<Mesh>("Square");
+std::shared_ptr<MeshData> Square(float z = 0.0f) {
+    auto m = std::make_shared<MeshData>("Square");
     m->SetVertices({{-1, -1, z}, {-1, 1, z}, {1, 1, z}, {1, -1, z}});
     m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     m->SetTriangles({0, 1, 2, 0, 2, 3});
@@ -37,8 +37,8 @@ std::shared_ptr<Mesh> Square(float z = 0.0f) {
 }
 
 // Two squares one behind the other, both facing -z: a ray along +z crosses the mesh twice.
-std::shared_ptr<Mesh> TwoLayers() {
-    auto m = std::make_shared<Mesh>("TwoLayers");
+std::shared_ptr<MeshData> TwoLayers() {
+    auto m = std::make_shared<MeshData>("TwoLayers");
     m->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 2}, {-1, 1, 2}, {1, 1, 2}, {1, -1, 2}});
     m->SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
     return m;

@@ -1,15 +1,15 @@
-#include "engine/render/Mesh.h"
+#include "engine/geometry/MeshData.h"
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-Mesh::Mesh(const Mesh& other)
+MeshData::MeshData(const MeshData& other)
     : name_(other.name_), vertices_(other.vertices_), normals_(other.normals_), uv_(other.uv_),
       colors_(other.colors_), boneWeights_(other.boneWeights_), bindPoses_(other.bindPoses_),
       subMeshes_(other.subMeshes_), bounds_(other.bounds_), readable_(other.readable_) {}
 
-Mesh& Mesh::operator=(const Mesh& other) {
+MeshData& MeshData::operator=(const MeshData& other) {
     if (this == &other) return *this;
     name_ = other.name_;
     vertices_ = other.vertices_;
@@ -25,7 +25,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     return *this;
 }
 
-void Mesh::Clear() {
+void MeshData::Clear() {
     vertices_.clear();
     normals_.clear();
     uv_.clear();
@@ -37,43 +37,43 @@ void Mesh::Clear() {
     Touch();
 }
 
-void Mesh::SetVertices(std::vector<Vector3> vertices) {
+void MeshData::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
     RecalculateBounds();
     Touch();
 }
 
-void Mesh::SetNormals(std::vector<Vector3> normals) {
+void MeshData::SetNormals(std::vector<Vector3> normals) {
     normals_ = std::move(normals);
     Touch();
 }
 
-void Mesh::SetUVs(std::vector<Vector2> uv) {
+void MeshData::SetUVs(std::vector<Vector2> uv) {
     uv_ = std::move(uv);
     Touch();
 }
 
-void Mesh::SetColors(std::vector<Color32> colors) {
+void MeshData::SetColors(std::vector<Color32> colors) {
     colors_ = std::move(colors);
     Touch();
 }
 
-void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+void MeshData::SetBoneWeights(std::vector<BoneWeight> weights) {
     boneWeights_ = std::move(weights);
     Touch();
 }
 
-void Mesh::SetBindPoses(std::vector<Matrix4x4> bindPoses) {
+void MeshData::SetBindPoses(std::vector<Matrix4x4> bindPoses) {
     bindPoses_ = std::move(bindPoses);
     Touch();
 }
 
-void Mesh::SetSubMeshCount(int count) {
+void MeshData::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<size_t>(count < 0 ? 0 : count));
     Touch();
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
+void MeshData::SetTriangles(std::vector<int> triangles, int subMesh) {
     if (subMesh < 0) {
         Log::Error("Mesh '" + name_ + "': negative sub-mesh index");
         return;
@@ -96,19 +96,19 @@ void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
     Touch();
 }
 
-const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
+const std::vector<int>& MeshData::GetTriangles(int subMesh) const {
     static const std::vector<int> empty;
     if (subMesh < 0 || subMesh >= subMeshCount()) return empty;
     return subMeshes_[static_cast<size_t>(subMesh)];
 }
 
-std::vector<int> Mesh::triangles() const {
+std::vector<int> MeshData::triangles() const {
     std::vector<int> all;
     for (const auto& s : subMeshes_) all.insert(all.end(), s.begin(), s.end());
     return all;
 }
 
-void Mesh::RecalculateBounds() {
+void MeshData::RecalculateBounds() {
     if (vertices_.empty()) {
         bounds_ = {};
         return;
@@ -121,7 +121,7 @@ void Mesh::RecalculateBounds() {
     bounds_.SetMinMax(lo, hi);
 }
 
-void Mesh::RecalculateNormals() {
+void MeshData::RecalculateNormals() {
     std::vector<Vector3> n(vertices_.size(), Vector3::zero);
     for (const auto& s : subMeshes_)
         for (size_t t = 0; t + 2 < s.size(); t += 3) {
