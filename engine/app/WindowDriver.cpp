@@ -60,6 +60,7 @@ std::string NoDisplay(const std::string& why) {
            "): run with --headless (add --gl for screenshots), or under xvfb-run";
 }
 
+// A display to connect to, or a video driver the user chose.
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(name); v && *v) return true;

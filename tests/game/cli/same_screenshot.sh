@@ -9,7 +9,7 @@ shoot() {
   local name=$1
   shift
   "$bin" --headless --gl --seed 5 --start-mode 2 --data-dir "$work/data-$name" --log "$work/$name.log" \
-    --screenshot "$work/$name.png" --at 2 "$@" >/dev/null 2>&1 || fail "the $name run exited $?"
+    --size 640x360 --screenshot "$work/$name.png" --at 1.5 "$@" >/dev/null 2>&1 || fail "the $name run exited $?"
   [[ -s $work/$name.png ]] || fail "the $name run wrote no screenshot"
 }
 shoot lazy
