@@ -12,6 +12,14 @@ namespace scenes {
 void BuildBootScene(engine::Scene& scene);
 void BuildSampleScene(engine::Scene& scene);
 
+std::vector<engine::FlagDef> CommandLineFlags() {
+    const int rooms = static_cast<int>(maps::kRoomMaps.size());
+    return {
+        {"room", "N", "room N comes first in the level list, so it shows at start", 1, rooms, 1},
+        {"start-mode", "N", "begin a seek (1) or hide (2) round half a second in, or none (0)", 0, 2, 0},
+    };
+}
+
 std::vector<std::string> RoomShowOrder() {
     std::vector<std::string> order(maps::kRoomMaps.begin(), maps::kRoomMaps.end());
     const engine::App* app = engine::App::Current();

@@ -2,10 +2,16 @@
 // The game's scenes, assembled in code: the boot scene (build index 0) and the game
 // scene "SampleScene" (build index 1).
 
+#include "engine/app/AppOptions.h"
+
 #include <string>
 #include <vector>
 
 namespace scenes {
+
+// The game's own command-line flags: --room N and --start-mode N (development aids until the
+// home screen exists).
+std::vector<engine::FlagDef> CommandLineFlags();
 
 // Map names of the rooms in level order. The development flag --room N (1-based) puts room N
 // first, so it can be looked at without playing to it.

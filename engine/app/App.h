@@ -1,9 +1,12 @@
 #pragma once
-// App: the hideseek main loop. It makes the World, lets the game register its scenes,
-// loads the first one and steps frames through a FrameDriver until the run ends.
+// App: the hideseek main loop. It checks what the command line names (log file, data folder,
+// script), makes the World, lets the game register its scenes, loads the first one and steps
+// frames through a FrameDriver until the run ends. It feeds the script and says which frames
+// are read: a headless run draws only those, unless told to draw every frame.
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/FrameDriver.h"
+#include "engine/app/ScriptRunner.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +18,9 @@ public:
     explicit App(AppOptions options);
     ~App();
 
-    // `setup` runs with the World alive (register scenes, templates); returns the exit code.
+    // `setup` runs with the World alive (register scenes, templates); returns the exit code:
+    // 0 done, 1 the run failed (no display, no scene, a screenshot not written), 2 a file or
+    // folder the command line names cannot be used.
     int Run(const std::function<void()>& setup);
 
     static App* Current() { return current_; }
@@ -27,9 +32,14 @@ public:
 private:
     std::unique_ptr<FrameDriver> MakeDriver(std::string& error);
     bool Done() const;
+    // Screenshots to write at the end of the coming frame of `dt` seconds.
+    std::vector<std::string> ScreenshotsDue(float dt);
 
     static App* current_;
     AppOptions options_;
+    ScriptRunner script_;
+    bool hasScript_ = false;
+    std::vector<bool> shotTaken_; // per --screenshot
     double runTime_ = 0.0;
     int frames_ = 0;
 };

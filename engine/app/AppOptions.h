@@ -1,5 +1,6 @@
 #pragma once
-// Command line of the hideseek executable.
+// Command line of the hideseek executable: the engine's flags, plus whole-number flags the game
+// declares (`--room 2`). Every value is read whole, finite and in range, or the line is refused.
 
 #include <cstdint>
 #include <map>
@@ -14,10 +15,32 @@ struct ScreenshotRequest {
     float atSeconds = 0.f; // game-start-relative real seconds of the run
 };
 
+// A whole-number flag the game adds to the engine's.
+struct FlagDef {
+    std::string name;    // without the dashes: "room"
+    std::string value;   // the value's name in --help: "N"
+    std::string meaning; // one line for --help
+    int min = 0, max = 0; // accepted values, inclusive
+    int fallback = 0;    // the value when the flag is not given, in [min, max]
+};
+
+enum class ParseStatus {
+    Run,  // start the game
+    Help, // --help: print Help() and exit 0
+    Bad,  // refused: print the error line and exit 2
+};
+
 struct AppOptions {
+    // Limits of the numbers a command line may give.
+    static constexpr double kMinDt = 0.001;       // s; below this a headless run barely moves
+    static constexpr double kMaxDt = 1.0;          // s
+    static constexpr double kMaxSeconds = 1e7;    // s of run time (about 115 days)
+    static constexpr int kMinSide = 64, kMaxSide = 8192; // pixels of --size
+
     bool headless = false;     // no window; a fixed dt per frame
     bool gl = false;           // with --headless: render offscreen for screenshots
-    float dt = 1.f / 60.f;     // headless frame step (s)
+    bool drawEveryFrame = false; // headless: draw every frame, not only the ones read
+    float dt = 1.f / 60.f;     // headless frame step (s), [kMinDt, kMaxDt]
     float seconds = -1.f;      // stop after this much run time (s); < 0: run until quit
     int frames = -1;           // stop after this many frames; < 0: no limit
     std::optional<uint64_t> seed;
@@ -28,13 +51,16 @@ struct AppOptions {
     std::string script;        // scripted input file
     bool dumpScene = false;    // print the object tree and exit
     std::string scene;         // first scene to load; empty: build index 0
-    // Flags the engine does not know ("--room 2"), for the game to read.
-    std::map<std::string, std::string> extra;
+    // The game's flags by name (without dashes), each given or at its fallback.
+    std::map<std::string, int> extra;
 
-    // Parses argv; on a bad flag returns false with a message in `error`.
-    static bool Parse(int argc, const char* const* argv, AppOptions& out, std::string& error);
-    // A game flag's value, or `fallback`.
-    std::string Extra(const std::string& name, const std::string& fallback = "") const;
+    // Reads argv against the engine's flags and `gameFlags`; on Bad, `error` is one line naming
+    // the flag or value refused.
+    static ParseStatus Parse(int argc, const char* const* argv, const std::vector<FlagDef>& gameFlags,
+                             AppOptions& out, std::string& error);
+    // Every flag with its meaning and default, one a line.
+    static std::string Help(const std::vector<FlagDef>& gameFlags);
+    // A game flag's value, or `fallback` when the game did not declare it.
     int ExtraInt(const std::string& name, int fallback) const;
 };
 

@@ -6,7 +6,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,9 +58,14 @@ bool ResolveByRenderer(const std::string& path, Vector2& point) {
 void ScriptRunner::SetPathResolver(PathResolver resolver) { Resolver() = std::move(resolver); }
 
 bool ScriptRunner::Load(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the script " + file + ": " + (ec ? ec.message() : std::string("not a file"));
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
-        error = "cannot read the script " + file;
+        error = "cannot read the script " + file + ": " + std::strerror(errno);
         return false;
     }
     std::stringstream text;
@@ -177,6 +185,7 @@ void ScriptRunner::StepDrag(double now) {
 }
 
 void ScriptRunner::Update(double now) {
+    now_ = now;
     if (drag_.active) {
         StepDrag(now);
         if (drag_.active) return;

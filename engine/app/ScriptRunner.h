@@ -30,7 +30,7 @@ public:
     using PathResolver = std::function<bool(const std::string& path, Vector2& screenPoint)>;
     static void SetPathResolver(PathResolver resolver);
 
-    // False (with the reason) when the file cannot be read.
+    // False (with the reason) when the file is missing, not a file or cannot be read.
     bool Load(const std::string& file, std::string& error);
     void LoadText(const std::string& text);
 
@@ -38,7 +38,8 @@ public:
     void Update(double now);
     // Screenshots asked for by commands run this frame; the caller writes them after the frame.
     std::vector<std::string> TakeScreenshots();
-    bool finished() const { return next_ >= commands_.size() && !drag_.active; }
+    // Every command run, the last drag released and the last wait over (as of the last Update).
+    bool finished() const { return next_ >= commands_.size() && !drag_.active && now_ >= waitUntil_; }
 
 private:
     struct Command {
@@ -59,6 +60,7 @@ private:
     std::vector<Command> commands_;
     size_t next_ = 0;
     double waitUntil_ = -1.0;
+    double now_ = 0.0; // run time of the last Update (s)
     Drag drag_;
     std::vector<std::string> screenshots_;
 };

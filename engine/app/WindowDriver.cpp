@@ -1,8 +1,6 @@
 #include "engine/app/WindowDriver.h"
 
-#include "engine/app/App.h"
 #include "engine/app/RenderTestScene.h"
-#include "engine/app/ScriptRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -11,7 +9,6 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/UIPaths.h"
 
 #include <SDL.h>
 #include <signal.h>
@@ -22,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -56,6 +54,22 @@ Key KeyOf(SDL_Keycode k) {
 }
 
 extern "C" char** environ;
+
+std::string NoDisplay(const std::string& why) {
+    return "no display to open the window on (" + why +
+           "): run with --headless (add --gl for screenshots), or under xvfb-run";
+}
+
+// A display to connect to, or a video driver the user chose.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+bool IsOffscreenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 // A private X server for offscreen runs where the offscreen video driver has no GL.
 class XvfbServer {
@@ -102,7 +116,7 @@ public:
 
     bool Open(std::string& error) override;
     bool BeginFrame(float& dt) override;
-    void EndFrame() override;
+    bool EndFrame(const std::vector<std::string>& screenshots) override;
 
 private:
     void PumpEvents();
@@ -114,9 +128,6 @@ private:
     bool headless_ = false;
     std::unique_ptr<XvfbServer> xvfb_;
     std::unique_ptr<GLWindow> window_;
-    ScriptRunner script_;
-    bool hasScript_ = false;
-    std::vector<bool> shotTaken_;
     bool quit_ = false;
     std::chrono::steady_clock::time_point last_;
     std::map<SDL_FingerID, int> fingers_;
@@ -131,7 +142,14 @@ bool WindowDriver::Open(std::string& error) {
     def.resizable = !headless_;
     def.vsync = !headless_;
     if (headless_ && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!headless_ && !HasDisplay()) return error = NoDisplay("DISPLAY and WAYLAND_DISPLAY are unset"), false;
     window_ = GLWindow::Create(def, error);
+    // SDL falls back to its offscreen driver when no display answers: a window there shows nothing.
+    if (window_ && !headless_ && IsOffscreenDriver(SDL_GetCurrentVideoDriver())) {
+        error = NoDisplay(std::string("SDL's video driver is ") + SDL_GetCurrentVideoDriver());
+        window_.reset();
+        return false;
+    }
     if (!window_ && headless_) {
         Log::Warning("offscreen GL failed (" + error + "); trying a private Xvfb");
         error.clear();
@@ -146,16 +164,6 @@ bool WindowDriver::Open(std::string& error) {
     UpdateScreenSize();
     Input::SetMousePresent(!headless_);
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
-    if (!options_.script.empty()) {
-        if (!script_.Load(options_.script, error)) return false;
-        hasScript_ = true;
-        ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
-            const std::optional<Vector2> p = UIPaths::ScreenPoint(path);
-            if (p) point = *p;
-            return p.has_value();
-        });
-    }
-    shotTaken_.assign(options_.screenshots.size(), false);
     RegisterRenderTestScene();
     last_ = std::chrono::steady_clock::now();
     return true;
@@ -265,40 +273,29 @@ void WindowDriver::PumpEvents() {
 bool WindowDriver::BeginFrame(float& dt) {
     PumpEvents();
     if (quit_) return false;
-    const double runTime = App::Current() ? App::Current()->runTime() : 0.0;
     if (headless_) {
-        // An offscreen run ends once its screenshots and script are done, unless told how long to run.
-        bool shotsDone = true;
-        for (bool taken : shotTaken_) shotsDone = shotsDone && taken;
-        const bool hasWork = !options_.screenshots.empty() || hasScript_;
-        if (hasWork && shotsDone && (!hasScript_ || script_.finished()) && options_.seconds < 0 && options_.frames < 0)
-            return false;
         dt = options_.dt;
     } else {
         const auto now = std::chrono::steady_clock::now();
         dt = std::chrono::duration<float>(now - last_).count();
         last_ = now;
     }
-    if (hasScript_) script_.Update(runTime);
     return true;
 }
 
-void WindowDriver::EndFrame() {
-    const double runTime = App::Current() ? App::Current()->runTime() : 0.0;
-    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
-        // A screenshot is taken at the first frame that ends at or after its time.
-        if (shotTaken_[i] || runTime + 1e-6 < options_.screenshots[i].atSeconds) continue;
-        shotTaken_[i] = true;
-        if (ScreenCapture::CaptureScreenshot(options_.screenshots[i].file))
-            Log::Info("screenshot " + options_.screenshots[i].file);
+bool WindowDriver::EndFrame(const std::vector<std::string>& screenshots) {
+    bool written = true;
+    for (const std::string& file : screenshots) {
+        if (ScreenCapture::CaptureScreenshot(file)) Log::Info("screenshot " + file);
+        else written = false;
     }
-    if (hasScript_)
-        for (const std::string& file : script_.TakeScreenshots())
-            if (ScreenCapture::CaptureScreenshot(file)) Log::Info("screenshot " + file);
+    // A frame that was not drawn has nothing new to show.
+    if (!RenderModule::Current().drawFrames) return written;
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
     RenderModule::Current().device().Present(w, h);
     window_->Swap();
+    return written;
 }
 
 } // namespace

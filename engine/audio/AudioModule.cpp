@@ -49,6 +49,10 @@ void AudioModule::Open() {
 
 int AudioModule::mixerChannelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
 
+int AudioModule::voicesOnChannels() const {
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.channel >= 0; }));
+}
+
 void AudioModule::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;

@@ -41,8 +41,12 @@ public:
 
     // True when the mixer runs on a device (the dummy driver counts); false: silent.
     bool deviceOpen() const { return open_; }
-    // Mixer channels sounding now, paused ones included (0 while silent).
+    // Mixer channels sounding now, paused ones included (0 while silent). The mixer thread ends
+    // a channel when its clip has played out, so this can drop between two frames.
     int mixerChannelsPlaying() const;
+    // Voices holding a mixer channel: started on the device and not yet released by the engine.
+    // Unlike the count above it changes only on the main thread, at the engine's own times.
+    int voicesOnChannels() const;
     // Voices being tracked (every source).
     int voiceCount() const { return static_cast<int>(voices_.size()); }
 

@@ -129,7 +129,9 @@ Light* RenderModule::MainLight() const {
     return best;
 }
 
-void RenderModule::RenderCamera(Camera& camera) {
+void RenderModule::RenderCamera(Camera& camera) { WalkCamera(camera, true); }
+
+void RenderModule::WalkCamera(Camera& camera, bool draw) {
     View v;
     v.view = camera.worldToCameraMatrix();
     v.projection = camera.projectionMatrix();
@@ -218,16 +220,16 @@ void RenderModule::RenderCamera(Camera& camera) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.viewDepth > b.viewDepth;
     });
-    device_->DrawView(v);
+    if (draw) device_->DrawView(v);
 }
 
 void RenderModule::OnRender() {
     const auto start = std::chrono::steady_clock::now();
     device_->stats = {};
     device_->textureMipLimit = quality.textureMipLimit;
-    device_->BeginFrame(Screen::width(), Screen::height(), quality.renderScale);
-    for (Camera* c : Camera::allCameras()) RenderCamera(*c);
-    device_->EndScenePass();
+    if (drawFrames) device_->BeginFrame(Screen::width(), Screen::height(), quality.renderScale);
+    for (Camera* c : Camera::allCameras()) WalkCamera(*c, drawFrames);
+    if (drawFrames) device_->EndScenePass();
     ++framesRendered_;
     lastStats_ = device_->stats;
     lastSubmitMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -240,7 +242,7 @@ void RenderModule::FlushCanvas() {
 }
 
 void RenderModule::OnEndOfFrame() {
-    FlushCanvas();
+    if (drawFrames) FlushCanvas();
     canvas_.EndFrame();
 }
 

@@ -41,6 +41,10 @@ public:
 
     // Draws one camera now (Camera::Render and the frame loop).
     void RenderCamera(Camera& camera);
+    // False: the frame loop walks the cameras as usual (visibility, trails, skinning) but sends
+    // nothing to the device, so the screen keeps the last frame drawn. A headless run sets it
+    // for the frames nothing reads; Camera::Render always draws.
+    bool drawFrames = true;
     // Frames in which OnRender ran.
     int framesRendered() const { return framesRendered_; }
     // CPU time (ms) of the last OnRender's scene walk and submission, and its device counts.
@@ -67,6 +71,8 @@ public:
 
 private:
     Light* MainLight() const;
+    // Collects what `camera` sees; sends it to the device when `draw`.
+    void WalkCamera(Camera& camera, bool draw);
 
     std::unique_ptr<Device> device_;
     Canvas2D canvas_;

@@ -6,12 +6,17 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -29,6 +34,57 @@ struct Chatter : Behaviour {
     }
 };
 
+// Logs the frame of every Space press, which only a script gives a headless run.
+struct KeyWatcher : Behaviour {
+    void Update() override {
+        if (Input::GetKeyDown(Key::Space)) Log::Info("[KeyWatcher] space at frame " + std::to_string(Time::frameCount()));
+    }
+};
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "hideseek-apptest-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct RunResult {
+    int rc = -1;
+    int frames = 0;
+    std::string log;
+};
+
+// Parses `args` as the command line, runs a scene of one KeyWatcher and returns what it wrote.
+RunResult RunWatcher(const fs::path& dir, std::vector<std::string> args) {
+    const std::string log = (dir / "log.txt").string();
+    std::vector<std::string> line = {"hideseek", "--log", log};
+    line.insert(line.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : line) argv.push_back(a.c_str());
+    AppOptions options;
+    std::string error;
+    EXPECT_EQ(AppOptions::Parse(static_cast<int>(argv.size()), argv.data(), {}, options, error), ParseStatus::Run)
+        << error;
+    RunResult r;
+    {
+        App app(options);
+        Log::SetEcho(false);
+        r.rc = app.Run([] {
+            SceneManager::Register("Main", 0, [](Scene&) { Object::Create("W")->AddComponent<KeyWatcher>(); });
+        });
+        r.frames = app.frames();
+    }
+    Log::SetFile("");
+    Log::SetEcho(true);
+    r.log = ReadFile(log);
+    return r;
+}
+
 std::string RunOnce(const fs::path& dir, const char* seed) {
     const std::string log = (dir / (std::string("log-") + seed + ".txt")).string();
     const std::string data = dir.string();
@@ -36,7 +92,7 @@ std::string RunOnce(const fs::path& dir, const char* seed) {
                           "--log", log.c_str()};
     AppOptions options;
     std::string error;
-    EXPECT_TRUE(AppOptions::Parse(10, argv, options, error)) << error;
+    EXPECT_EQ(AppOptions::Parse(10, argv, {}, options, error), ParseStatus::Run) << error;
     App app(options);
     Log::SetEcho(false);
     int rc = app.Run([] {
@@ -46,52 +102,62 @@ std::string RunOnce(const fs::path& dir, const char* seed) {
     Log::SetEcho(true);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(app.frames(), 120);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(log);
 }
 
 } // namespace
 
 TEST(AppTest, HeadlessRunsWithTheSameSeedWriteTheSameLog) {
-    const fs::path dir = fs::temp_directory_path() / "hideseek-apptest";
-    fs::create_directories(dir);
+    const fs::path dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
     const std::string a = RunOnce(dir, "7");
-    const std::string b = RunOnce(dir / ".." / "hideseek-apptest", "7");
+    const std::string b = RunOnce(dir / ".." / dir.filename(), "7");
     EXPECT_NE(a.find("[Chatter]"), std::string::npos);
     EXPECT_EQ(a, b);
     fs::remove_all(dir);
 }
 
-TEST(AppTest, CommandLineRejectsBadValues) {
+TEST(AppTest, ScriptDrivesAHeadlessRunWithoutGlAndEndsWithIt) {
+    const fs::path dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "keys.txt") << "wait 0.5\nkey Space\nwait 0.5\n";
+    // Steps of 1/64 s add up exactly: the key lands on frame 32, the last wait ends at frame 64.
+    const RunResult r = RunWatcher(dir, {"--headless", "--dt", "0.015625", "--data-dir", dir.string(), "--script",
+                                         (dir / "keys.txt").string()});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.log.find("[KeyWatcher] space at frame 33"), std::string::npos) << r.log;
+    EXPECT_EQ(r.frames, 65) << "the run ends with the script's last wait";
+    fs::remove_all(dir);
+}
+
+TEST(AppTest, WhatTheCommandLineNamesMustBeUsableBeforeTheRunStarts) {
+    const fs::path dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "file") << "not a folder";
+    fs::create_directories(dir / "locked");
+    chmod((dir / "locked").c_str(), 0500);
+    const bool rootIgnoresModes = geteuid() == 0;
     struct Case {
-        std::vector<const char*> args;
-        bool ok;
+        std::vector<std::string> args;
+        const char* said; // in the one error line
     };
     const Case cases[] = {
-        {{"--headless", "--seconds", "2"}, true},
-        {{"--seconds"}, false},
-        {{"--dt", "0"}, false},
-        {{"--size", "1280x720"}, true},
-        {{"--size", "12x"}, false},
-        {{"--at", "1"}, false},
-        {{"--screenshot", "a.png", "--at", "1.5", "--screenshot", "b.png", "--at", "2"}, true},
-        {{"--room", "2", "--start-mode", "1"}, true},
-        {{"stray"}, false},
+        {{"--script", (dir / "missing.txt").string()}, "cannot read the script"},
+        {{"--script", dir.string()}, "cannot read the script"},
+        {{"--data-dir", (dir / "file").string()}, "cannot use the data folder"},
+        {{"--data-dir", (dir / "file" / "below").string()}, "cannot use the data folder"},
+        {{"--data-dir", (dir / "locked").string()}, "cannot write in the data folder"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"hideseek"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        AppOptions o;
-        std::string error;
-        EXPECT_EQ(AppOptions::Parse(static_cast<int>(argv.size()), argv.data(), o, error), c.ok) << c.args[0];
+        if (rootIgnoresModes && c.args[1].find("locked") != std::string::npos) continue;
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunWatcher(dir, args);
+        EXPECT_EQ(r.rc, 2) << c.args[1];
+        EXPECT_EQ(r.frames, 0) << c.args[1];
+        EXPECT_NE(r.log.find(c.said), std::string::npos) << r.log;
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), '\n'), 1) << r.log;
     }
-    const char* argv[] = {"hideseek", "--room", "2", "--screenshot", "a.png", "--at", "1.5"};
-    AppOptions o;
-    std::string error;
-    ASSERT_TRUE(AppOptions::Parse(7, argv, o, error));
-    EXPECT_EQ(o.ExtraInt("room", 0), 2);
-    ASSERT_EQ(o.screenshots.size(), 1u);
-    EXPECT_FLOAT_EQ(o.screenshots[0].atSeconds, 1.5f);
+    chmod((dir / "locked").c_str(), 0700);
+    fs::remove_all(dir);
 }

@@ -83,7 +83,7 @@ TEST_F(AudioTest, ClipsOfAnyRateAndLayoutPlayOnTheDevice) {
             src->PlayOneShot(AudioClip::Create("c", std::move(samples), channels, rate));
         }
     EXPECT_EQ(src->shotsPlaying(), 6);
-    EXPECT_EQ(module().mixerChannelsPlaying(), 6);
+    EXPECT_EQ(module().voicesOnChannels(), 6);
 }
 
 } // namespace

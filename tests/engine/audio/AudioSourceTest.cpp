@@ -16,7 +16,7 @@ TEST_F(AudioTest, MixerPlaysOnTheDummyDriver) {
     ASSERT_TRUE(module().deviceOpen());
     AudioSource* src = MakeSource("Sfx");
     src->PlayOneShot(Tone("beep", 0.5));
-    EXPECT_EQ(module().mixerChannelsPlaying(), 1);
+    EXPECT_EQ(module().voicesOnChannels(), 1);
     EXPECT_TRUE(warnings().empty());
 }
 
@@ -30,10 +30,10 @@ TEST_F(AudioTest, OneShotsOverlapWithTheirOwnVolumes) {
     src->PlayOneShot(clip, 2.f); // clamped to 1
     EXPECT_EQ(src->shotsPlaying(), 3);
     EXPECT_FALSE(src->isPlaying()) << "one-shots are not the source's own playback";
-    ASSERT_EQ(module().mixerChannelsPlaying(), 3);
+    ASSERT_EQ(module().voicesOnChannels(), 3);
+    // Voices take the lowest free channels; the mixer thread may have ended the first one already.
     std::vector<int> volumes;
-    for (int c = 0; c < engine::AudioModule::kChannels; ++c)
-        if (Mix_Playing(c)) volumes.push_back(Mix_Volume(c, -1));
+    for (int c = 0; c < 3; ++c) volumes.push_back(Mix_Volume(c, -1));
     std::sort(volumes.begin(), volumes.end());
     EXPECT_EQ(volumes, (std::vector<int>{32, 64, 64}));
 

@@ -203,7 +203,7 @@ TEST_F(AudioTest, GeneratedClipsPlayOnTheMixer) {
     music->SetClip(engine::Resources::Load<AudioClip>("Sfx/Theme2"));
     music->SetLoop(true);
     music->Play();
-    EXPECT_EQ(module().mixerChannelsPlaying(), 10);
+    EXPECT_EQ(module().voicesOnChannels(), 10) << "every clip was put on a mixer channel";
     StepSeconds(1.0);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(sfx->shotsPlaying(), 4) << "the bells and the two themes are still sounding";
