@@ -329,6 +329,8 @@ private:
     engine::Vector3 PickPOI(const SeekBot& b) const;
     // Moves by `motion` through the character controller when it is on, else the transform.
     static void MoveBot(SeekBot& b, const engine::Vector3& motion);
+    // The bot's soles: the bottom of its controller (its pivot without one). Paths start here.
+    static engine::Vector3 Feet(const SeekBot& b);
     // Moves the bot to (x, its height, z) with its controller switched off.
     static void PlaceFlat(SeekBot& b, const engine::Vector3& xz);
     static void SetSpeed(SeekBot& b, float speed);
