@@ -10,6 +10,10 @@
 struct CharacterClimb {
     // Tallest riser walked up; the rooms' stair risers are 3.5. > 0.
     static constexpr float kStep = 4.0f;
+    // Tallest ledge a navigation path climbs: three quarters of a step. A path never asks for a
+    // whole step, so it goes round toys, balls and stools (3.2 and up) that a controller could
+    // mount but not stand on; stairs are walked on their ramps, whose ends join within that.
+    static constexpr float kPathClimb = kStep * 0.75f;
     // Steepest walkable ground, from horizontal. 0..90.
     static constexpr float kSlope = 45.0f;
     // Navigation agent radius: the widest character's capsule (the bots', 2.05) and a clearance.

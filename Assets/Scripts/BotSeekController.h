@@ -257,6 +257,8 @@ public:
     // Cell of a point in the search-point grid (height ignored).
     static int64_t GridKey(const engine::Vector3& point, float cell);
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
+    // A bot's soles: the bottom of its controller (its pivot without one). Paths start here.
+    static engine::Vector3 Feet(const SeekBot& b);
 
 protected:
     void Start() override;
@@ -329,8 +331,6 @@ private:
     engine::Vector3 PickPOI(const SeekBot& b) const;
     // Moves by `motion` through the character controller when it is on, else the transform.
     static void MoveBot(SeekBot& b, const engine::Vector3& motion);
-    // The bot's soles: the bottom of its controller (its pivot without one). Paths start here.
-    static engine::Vector3 Feet(const SeekBot& b);
     // Moves the bot to (x, its height, z) with its controller switched off.
     static void PlaceFlat(SeekBot& b, const engine::Vector3& xz);
     static void SetSpeed(SeekBot& b, float speed);

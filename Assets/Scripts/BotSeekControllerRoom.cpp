@@ -150,7 +150,7 @@ void BotSeekController::EnsureNavMesh() {
     engine::NavMeshBuildSettings settings;
     settings.agentRadius = CharacterClimb::kRadius;
     settings.agentHeight = CharacterClimb::kHeight;
-    settings.agentClimb = CharacterClimb::kStep;
+    settings.agentClimb = CharacterClimb::kPathClimb;
     settings.agentSlope = CharacterClimb::kSlope;
     const engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room->transform(), bounds, settings);
 

@@ -110,7 +110,9 @@ void MarkStairCells(Grid& g) {
         }
 }
 
-// Grows the region of `seed` depth-first over stair cells whose direction agrees with the seed's.
+// Grows the region of `seed` depth-first over stair cells whose direction agrees with the seed's,
+// through the four edge neighbours: a corner-to-corner step would join a flight to the edge of
+// whatever stands diagonally beside its foot.
 void GrowRegion(Grid& g, int seedI, int seedJ, std::vector<int>& stack, std::vector<int>& region) {
     float sdx = 0.0f, sdz = 0.0f;
     Direction(g, g.At(seedI, seedJ), sdx, sdz);
@@ -125,7 +127,7 @@ void GrowRegion(Grid& g, int seedI, int seedJ, std::vector<int>& stack, std::vec
         const int ci = key / kKeyStride, cj = key % kKeyStride;
         for (int di = -1; di <= 1; ++di)
             for (int dj = -1; dj <= 1; ++dj) {
-                if (di == 0 && dj == 0) continue;
+                if ((di == 0) == (dj == 0)) continue;
                 const int ni = ci + di, nj = cj + dj;
                 if (ni < 0 || nj < 0 || ni >= g.nx || nj >= g.nz) continue;
                 const int c = g.At(ni, nj);

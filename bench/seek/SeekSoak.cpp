@@ -175,15 +175,6 @@ bool OnLevel(const Vector3& feet, const engine::Bounds& footprint, float levelY)
            feet.z >= footprint.min().z && feet.z <= footprint.max().z;
 }
 
-Vector3 Feet(const BotSeekController::SeekBot& b) {
-    const engine::CharacterController* cc = b.cc.get();
-    if (!cc) return b.tf->position();
-    Vector3 bottom, top;
-    float r = 0.0f;
-    cc->WorldCapsule(bottom, top, r);
-    return bottom - Vector3(0.0f, r, 0.0f);
-}
-
 void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
     auto* cc = t->object()->GetComponent<engine::CharacterController>();
     if (cc) cc->SetEnabled(false);
@@ -281,7 +272,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
                 if (striding && cc && (cc->collisionFlags() & engine::kCollisionSides) &&
                     moved < kPressedStride * seek->walkSpeed * dt)
                     fig.pressedSeconds += dt;
-                if (raised && !reached && OnLevel(Feet(bots[i]), footprint, levelY)) {
+                if (raised && !reached && OnLevel(BotSeekController::Feet(bots[i]), footprint, levelY)) {
                     reached = true;
                     fig.reached += 1;
                     fig.reachSeconds += engine::Time::time() - roundStart;

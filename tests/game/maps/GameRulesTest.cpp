@@ -67,7 +67,7 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     engine::NavMeshBuildSettings settings;
     settings.agentRadius = CharacterClimb::kRadius;
     settings.agentHeight = CharacterClimb::kHeight;
-    settings.agentClimb = CharacterClimb::kStep;
+    settings.agentClimb = CharacterClimb::kPathClimb;
     settings.agentSlope = CharacterClimb::kSlope;
     auto instance =
         engine::NavMesh::AddNavMeshData(engine::NavMeshBuilder::Build(room.root->transform(), bounds, settings).data);
