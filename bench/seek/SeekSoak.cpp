@@ -148,12 +148,10 @@ struct Watch {
 
 // Height of a grounded controller's bottom above the highest visible surface straight below it:
 // ramps have no renderer and characters are no floor. Zero when airborne or above nothing.
-float FloatHeight(const engine::CharacterController* cc) {
+float FloatHeight(const BotSeekController::SeekBot& b) {
+    const engine::CharacterController* cc = b.cc.get();
     if (!cc || !cc->enabled() || !cc->isGrounded()) return 0.0f;
-    Vector3 bottom, top;
-    float r = 0.0f;
-    cc->WorldCapsule(bottom, top, r);
-    const Vector3 feet = bottom - Vector3(0.0f, r, 0.0f);
+    const Vector3 feet = BotSeekController::Feet(b);
     const float lift = 0.5f;
     const std::vector<engine::RaycastHit> hits =
         engine::Physics::RaycastAll(feet + Vector3(0.0f, lift, 0.0f), Vector3::down, 100.0f,
@@ -264,7 +262,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
                 last[i] = p;
                 if (moved > kTeleportJump && headwayDue[i]) ++fig.turnArounds;
                 const engine::CharacterController* cc = bots[i].cc.get();
-                if (const float up = FloatHeight(cc); up > kFloatHeight) {
+                if (const float up = FloatHeight(bots[i]); up > kFloatHeight) {
                     fig.floatSeconds += dt;
                     fig.maxFloat = engine::Mathf::Max(fig.maxFloat, up);
                 }
