@@ -5,9 +5,9 @@
 // "AutoStairRamps", whose presence marks the room as done.
 //
 // Regions grow over the four edge neighbours of a cell. A flight is a region of stair cells with
-// at least MinTreads tread levels, each no more than a
-// character's step (CharacterClimb::kStep) above the one below: the edge of a table, a sofa or a
-// bed (one ledge, or a rise no one steps) is none. A ramp's low end reaches down to the surface
+// at least MinTreads tread levels, each no more than a character's step (CharacterClimb::kStep)
+// above the one below: the edge of a table, a sofa or a bed (one ledge, or a rise no one steps)
+// is none. A ramp's low end reaches down to the surface
 // in front of the flight, so it starts on the floor (or the landing) the flight rises from.
 //
 // Lengths are world units, angles degrees.
