@@ -3,6 +3,7 @@
 #include "Assets/Characters/BodyMesh.h"
 #include "Assets/Characters/BodyParts.h"
 #include "Assets/Characters/CharacterAnimator.h"
+#include "Assets/Characters/CharacterClimb.h"
 #include "Assets/Characters/HumanoidRig.h"
 #include "Assets/Characters/WaterGunModel.h"
 
@@ -69,6 +70,8 @@ Object* CharacterFactory::Create(const CharacterDef& def, Transform* parent) {
     cc->SetHeight(look.rig.height());
     cc->SetRadius(std::max(look.chestRadius, look.hipRadius) + 0.15f);
     cc->SetCenter({0, (top - look.rig.soleDepth()) * 0.5f, 0});
+    cc->SetStepOffset(CharacterClimb::kStep);
+    cc->SetSlopeLimit(CharacterClimb::kSlope);
     return root;
 }
 

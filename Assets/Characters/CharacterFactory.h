@@ -1,8 +1,9 @@
 #pragma once
 // CharacterFactory: assembles a character object from a look.
 //
-//   <name>                        Animator (CharacterAnimator), CharacterController fitted to the body;
-//                                 origin = pivot at the hips, about 7 above the soles; faces +z
+//   <name>                        Animator (CharacterAnimator), CharacterController fitted to the body,
+//                                 stepping and sloping as CharacterClimb says; origin = pivot at the
+//                                 hips, about 7 above the soles; faces +z
 //     Body                        SkinnedMeshRenderer: the body mesh, lit material with "_BaseColor"
 //                                 white and "_BaseMap" (alias "_MainTex") the look's texture atlas
 //     mixamorig:Hips ...          the HumanoidRig bones

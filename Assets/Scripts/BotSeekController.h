@@ -257,6 +257,8 @@ public:
     // Cell of a point in the search-point grid (height ignored).
     static int64_t GridKey(const engine::Vector3& point, float cell);
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
+    // A bot's soles: the bottom of its controller (its pivot without one). Paths start here.
+    static engine::Vector3 Feet(const SeekBot& b);
 
 protected:
     void Start() override;

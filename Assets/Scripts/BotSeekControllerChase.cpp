@@ -44,7 +44,7 @@ void BotSeekController::StepInvestigate(SeekBot& b, float dt) {
 
     b.repathTimer -= dt;
     if (b.corners.empty() || b.ci >= static_cast<int>(b.corners.size()) || b.repathTimer <= 0.0f) {
-        b.corners = ComputePath(tf->position(), b.investigatePoint);
+        b.corners = ComputePath(Feet(b), b.investigatePoint);
         b.ci = 0;
         b.repathTimer = repathInterval;
         if (b.corners.empty()) {

@@ -89,6 +89,17 @@ void BotSeekController::MoveBot(SeekBot& b, const Vector3& motion) {
     else if (Transform* tf = b.tf.get()) tf->SetPosition(tf->position() + motion);
 }
 
+Vector3 BotSeekController::Feet(const SeekBot& b) {
+    const Transform* tf = b.tf.get();
+    if (!tf) return Vector3::zero;
+    const engine::CharacterController* cc = b.cc.get();
+    if (!cc) return tf->position();
+    Vector3 bottom, top;
+    float radius = 0.0f;
+    cc->WorldCapsule(bottom, top, radius);
+    return bottom - Vector3(0.0f, radius, 0.0f);
+}
+
 void BotSeekController::PlaceFlat(SeekBot& b, const Vector3& xz) {
     Transform* tf = b.tf.get();
     if (!tf) return;
@@ -205,7 +216,7 @@ bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest
     b.repathTimer -= dt;
     const bool pastEnd = b.ci >= static_cast<int>(b.corners.size());
     if (b.corners.empty() || pastEnd || b.repathTimer <= 0.0f) {
-        b.corners = ComputePath(tf->position(), dest);
+        b.corners = ComputePath(Feet(b), dest);
         b.ci = 0;
         b.repathTimer = repathInterval;
         // A path that ends short of the point: it cannot be reached.
@@ -449,6 +460,9 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
     Vector3 spawn = b.originPos;
     Vector3 p;
     if (SampleFloor(b.originPos, kEscapeSnapRadius, kOnFloorRise, p)) spawn = Vector3(p.x, b.originPos.y, p.z);
+    // Paths run between feet: the spawn's feet lie as far below it as the bot's below its pivot.
+    const Vector3 feet = Feet(b);
+    const Vector3 spawnFeet = spawn - (tf->position() - feet);
 
     MarkChecked(b.targetIdx);
     b.alerted = false;
@@ -457,15 +471,15 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
     // Already at its spawn there is nothing to walk to: looking around there would only hold the
     // bot still for the whole walking allowance. It patrols again from the next frame.
     const bool atSpawn = HorizDist(tf->position(), spawn) <= kInvestigateArrive * arriveDistance;
-    if (!atSpawn && PathReaches(tf->position(), spawn)) {
-        BeginInvestigate(b, spawn);
+    if (!atSpawn && PathReaches(feet, spawnFeet)) {
+        BeginInvestigate(b, spawnFeet);
         b.investigateTimer =
             engine::Mathf::Max(investigateTime, HorizDist(tf->position(), spawn) / engine::Mathf::Max(1.0f, walkSpeed) + 4.0f);
         b.idleAnchor = tf->position();
         b.idleTimer = 0.0f;
         return;
     }
-    if (!atSpawn && FindMainNavmeshNear(tf->position(), spawn, p)) {
+    if (!atSpawn && FindMainNavmeshNear(feet, spawnFeet, p)) {
         PlaceFlat(b, p);
     } else if (!atSpawn) {
         engine::CharacterController* cc = b.cc.get();

@@ -10,6 +10,8 @@
 #include "Ragdoll.h"
 #include "StairRampBuilder.h"
 
+#include "Assets/Characters/CharacterClimb.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -144,11 +146,12 @@ void BotSeekController::EnsureNavMesh() {
     }
     bounds.Expand(kBakeGrowth);
 
+    // The agent is every character: what it can climb, how wide and tall it is.
     engine::NavMeshBuildSettings settings;
-    settings.agentRadius = 2.5f;
-    settings.agentHeight = 12.0f;
-    settings.agentClimb = 4.0f;
-    settings.agentSlope = 45.0f;
+    settings.agentRadius = CharacterClimb::kRadius;
+    settings.agentHeight = CharacterClimb::kHeight;
+    settings.agentClimb = CharacterClimb::kPathClimb;
+    settings.agentSlope = CharacterClimb::kSlope;
     const engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room->transform(), bounds, settings);
 
     navData = result.data;

@@ -112,16 +112,20 @@ void JoystickMover::WireRotateButton() {
 bool JoystickMover::ClimberOnWall() const { return false; }
 bool JoystickMover::ClimberBlocksRotation() const { return false; }
 
+float JoystickMover::StepOffsetFor(float climbStepHeight, float scaleY, float height) {
+    const float s = Mathf::Max(scaleY, 0.1f);
+    const float b = climbStepHeight / s;
+    if (b < kMinStepOffset) return kMinStepOffset;
+    // The cap is the capsule less half a unit of the world, in the controller's local units.
+    return Mathf::Min(b, height - 0.5f / s);
+}
+
 void JoystickMover::Update() {
     const float dt = Time::deltaTime();
     Transform* ch = character.get();
 
-    // The riser the player can climb stays climbStepHeight in world units at any scale.
-    if (CharacterController* c = cc.get(); c && ch) {
-        const float s = Mathf::Max(ch->lossyScale().y, 0.1f);
-        const float b = climbStepHeight / s;
-        c->SetStepOffset(b < kMinStepOffset ? kMinStepOffset : Mathf::Min(b, s * c->height() - 0.5f));
-    }
+    if (CharacterController* c = cc.get(); c && ch)
+        c->SetStepOffset(StepOffsetFor(climbStepHeight, ch->lossyScale().y, c->height()));
 
     // Runs before every block below, so the button also turns a frozen character.
     if (rotatingByButton) {

@@ -7,6 +7,8 @@
 //
 // JoyDrag: pointer relay of the rotate button (spins the character while held).
 
+#include "Assets/Characters/CharacterClimb.h"
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector2.h"
@@ -56,7 +58,7 @@ public:
     // Turn rate: slerp factor turnSpeed * dt per frame.
     float turnSpeed = 12.0f;
     // Tallest riser the player walks up, world units (whatever the character's scale).
-    float climbStepHeight = 4.0f;
+    float climbStepHeight = CharacterClimb::kStep;
     // Downward acceleration, world units/s².
     float gravity = 70.0f;
     // Seconds of pushing without progress before the wedge rescue; <= 0 switches it off.
@@ -72,6 +74,11 @@ public:
     // Round control moved the player (a spawn, Home): the last free spot belongs to the old
     // place, so the rescue waits for a new one.
     void ForgetFreeSpot();
+
+    // The controller's step offset, in its local units, for a character of world scale `scaleY`
+    // and controller height `height` (local): the world riser is climbStepHeight, at most the
+    // capsule's world height less 0.5, and never under 0.1 local.
+    static float StepOffsetFor(float climbStepHeight, float scaleY, float height);
 
 protected:
     void Start() override;

@@ -33,6 +33,8 @@ constexpr float kEndBand = 0.2f;
 constexpr float kMaxFloorHeight = 6.0f;
 // Cell keys while a region grows.
 constexpr int kKeyStride = 100000;
+// Spacing of the samples that look for the surface in front of a flight.
+constexpr float kReachStep = 0.5f;
 
 // The sampled grid of one call, indexed [i, j] with i along x and j along z.
 struct Grid {
@@ -108,7 +110,9 @@ void MarkStairCells(Grid& g) {
         }
 }
 
-// Grows the region of `seed` depth-first over stair cells whose direction agrees with the seed's.
+// Grows the region of `seed` depth-first over stair cells whose direction agrees with the seed's,
+// through the four edge neighbours: a corner-to-corner step would join a flight to the edge of
+// whatever stands diagonally beside its foot.
 void GrowRegion(Grid& g, int seedI, int seedJ, std::vector<int>& stack, std::vector<int>& region) {
     float sdx = 0.0f, sdz = 0.0f;
     Direction(g, g.At(seedI, seedJ), sdx, sdz);
@@ -123,7 +127,7 @@ void GrowRegion(Grid& g, int seedI, int seedJ, std::vector<int>& stack, std::vec
         const int ci = key / kKeyStride, cj = key % kKeyStride;
         for (int di = -1; di <= 1; ++di)
             for (int dj = -1; dj <= 1; ++dj) {
-                if (di == 0 && dj == 0) continue;
+                if ((di == 0) == (dj == 0)) continue;
                 const int ni = ci + di, nj = cj + dj;
                 if (ni < 0 || nj < 0 || ni >= g.nx || nj >= g.nz) continue;
                 const int c = g.At(ni, nj);
@@ -137,17 +141,37 @@ void GrowRegion(Grid& g, int seedI, int seedJ, std::vector<int>& stack, std::vec
     }
 }
 
+// Flat distance in front of `low`, against the flight's flat direction (ux, uz), at which a top
+// face rising `slope` per unit and `lift` above `low` there comes down to the surface `sample`
+// finds below the flight's lowest tread `lowestTread`: where the ramp's low end meets the floor
+// it rises from. Zero when it meets none within `maxReach`.
+template <class Sample>
+float LowEndReach(const Vector3& low, float lowestTread, float ux, float uz, float slope, float lift, float maxReach,
+                  Sample sample) {
+    for (float t = kReachStep; t <= maxReach; t += kReachStep) {
+        float y = 0.0f;
+        if (!sample(low.x - ux * t, low.z - uz * t, y) || y > lowestTread - StairRampBuilder::TreadGap) continue;
+        if (low.y + lift - slope * t <= y) return t;
+    }
+    return 0.0f;
+}
+
 // The ramp over one region, or nothing when the region is no flight. True when built.
-bool BuildRamp(const Grid& g, const std::vector<int>& region, Transform* container, int number) {
+template <class Sample>
+bool BuildRamp(const Grid& g, const std::vector<int>& region, Transform* container, int number, Sample sample) {
     if (static_cast<int>(region.size()) < StairRampBuilder::MinCells) return false;
     float lo = Mathf::Infinity, hi = -Mathf::Infinity;
+    std::vector<float> heights;
+    heights.reserve(region.size());
     for (int key : region) {
         const float h = g.height[g.At(key / kKeyStride, key % kKeyStride)];
         lo = std::min(lo, h);
         hi = std::max(hi, h);
+        heights.push_back(h);
     }
     const float rise = hi - lo;
     if (rise < StairRampBuilder::MinRise) return false;
+    if (!StairRampBuilder::IsFlight(std::move(heights))) return false;
 
     Vector3 low, high;
     int lowCount = 0, highCount = 0;
@@ -187,7 +211,13 @@ bool BuildRamp(const Grid& g, const std::vector<int>& region, Transform* contain
     const float length = along.magnitude();
     const engine::Quaternion rot = engine::Quaternion::LookRotation(along / length, Vector3::up);
     const Vector3 normal = rot * Vector3::up;
-    const Vector3 pos = (low + high) * 0.5f -
+    const Vector3 forward = along / length;
+
+    // The low end reaches down to the surface the flight rises from, then buries its margin.
+    const float reach = LowEndReach(low, lo, dx / run, dz / run, dy / run,
+                                    StairRampBuilder::SurfaceLift * length / run, run, sample);
+    const float extra = reach * length / run;
+    const Vector3 pos = (low + high) * 0.5f - forward * (extra * 0.5f) -
                         normal * (StairRampBuilder::Thickness * 0.5f - StairRampBuilder::SurfaceLift);
 
     Object* ramp = Object::Create("StairRamp_Auto" + std::to_string(number));
@@ -195,7 +225,7 @@ bool BuildRamp(const Grid& g, const std::vector<int>& region, Transform* contain
     ramp->transform()->SetPositionAndRotation(pos, rot);
     ramp->AddComponent<engine::BoxCollider>(
         Vector3::zero, Vector3(width + 2.0f * StairRampBuilder::WidthMargin, StairRampBuilder::Thickness,
-                               length + 2.0f * StairRampBuilder::LengthMargin));
+                               length + extra + 2.0f * StairRampBuilder::LengthMargin));
     ramp->transform()->SetParent(container, true);
     return true;
 }
@@ -236,6 +266,12 @@ void StairRampBuilder::EnsureRampsForRoom(Transform* room) {
     Object* container = Object::Create(ContainerName, room);
     container->transform()->SetLocalPosition(Vector3::zero);
 
+    // The room's surface below (x, z).
+    auto surface = [&](float x, float z, float& y) {
+        float angle = 0.0f;
+        bool existingRamp = false;
+        return SampleSurface(room, Vector3(x, scanTop, z), y, angle, existingRamp);
+    };
     int ramps = 0;
     std::vector<int> stack, region;
     for (int i = 0; i < g.nx; ++i)
@@ -243,12 +279,24 @@ void StairRampBuilder::EnsureRampsForRoom(Transform* room) {
             const int c = g.At(i, j);
             if (!g.stair[c] || g.visited[c]) continue;
             GrowRegion(g, i, j, stack, region);
-            if (BuildRamp(g, region, container->transform(), ramps + 1)) ++ramps;
+            if (BuildRamp(g, region, container->transform(), ramps + 1, surface)) ++ramps;
         }
 
     engine::Log::Info("[StairRamp] Auto-generated " + std::to_string(ramps) + " ramp(s) for room '" +
                       room->object()->name() + "' (floorY=" + Mathf::Format(floorY, 1) +
                       ", scanTop=" + Mathf::Format(scanTop, 1) + ").");
+}
+
+bool StairRampBuilder::IsFlight(std::vector<float> heights) {
+    std::sort(heights.begin(), heights.end());
+    int levels = heights.empty() ? 0 : 1;
+    for (size_t k = 1; k < heights.size(); ++k) {
+        const float riser = heights[k] - heights[k - 1];
+        if (riser <= TreadGap) continue;
+        if (riser > CharacterClimb::kStep) return false;
+        ++levels;
+    }
+    return levels >= MinTreads;
 }
 
 bool StairRampBuilder::SampleSurface(const Transform* roomTf, const Vector3& origin, float& y, float& normalAngle,

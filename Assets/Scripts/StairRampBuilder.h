@@ -4,10 +4,20 @@
 // the stairs as a slope. Runs once per room: the ramps go under the room's child
 // "AutoStairRamps", whose presence marks the room as done.
 //
+// Regions grow over the four edge neighbours of a cell. A flight is a region of stair cells with
+// at least MinTreads tread levels, each no more than a character's step (CharacterClimb::kStep)
+// above the one below: the edge of a table, a sofa or a bed (one ledge, or a rise no one steps)
+// is none. A ramp's low end reaches down to the surface
+// in front of the flight, so it starts on the floor (or the landing) the flight rises from.
+//
 // Lengths are world units, angles degrees.
+
+#include "Assets/Characters/CharacterClimb.h"
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
+
+#include <vector>
 
 namespace engine {
 class Transform;
@@ -28,12 +38,15 @@ public:
     static constexpr float TreadFlatDeg = 18.0f;
     // Least height difference within a stair region.
     static constexpr float MinRise = 4.0f;
-    // Steepest ramp built.
-    static constexpr float MaxRampDeg = 48.0f;
+    // Steepest ramp built: no steeper than characters walk.
+    static constexpr float MaxRampDeg = CharacterClimb::kSlope;
     // Least horizontal distance between a region's low and high ends.
     static constexpr float MinRun = 4.0f;
     // Least number of cells in a stair region.
     static constexpr int MinCells = 8;
+    // Least number of tread levels in a flight; heights closer than TreadGap are one level.
+    static constexpr int MinTreads = 3;
+    static constexpr float TreadGap = 1.0f;
     // Least dot product between a region's seed direction and a joining cell's direction.
     static constexpr float DirMergeDot = 0.5f;
     // Ramp box thickness.
@@ -51,6 +64,10 @@ public:
 
     // Builds the ramps of `room` unless it has them already. Does nothing for a missing room.
     static void EnsureRampsForRoom(engine::Transform* room);
+
+    // Whether the sampled heights of a region make a flight: at least MinTreads levels, each
+    // within a step of the one below.
+    static bool IsFlight(std::vector<float> heights);
 
 private:
     // Highest hit on the room straight below `origin`.

@@ -10,8 +10,19 @@
 //   over5     stretches of that kind longer than 5 s (all rounds)
 //   stuck     seconds seekers spent walking (animator "Speed" 1) without getting 2 units away,
 //             in stretches of 1 s or more (all rounds), and maxStuck the longest one
+//   turnArounds  teleports of the turn-around (the headway check) (all rounds)
+//   floating  seconds any seeker stood (controller grounded) more than 1 unit above the visible
+//             surface straight below its feet (ramps and characters not counted) (all rounds),
+//             and maxFloat the greatest such height
+//   pressed   seconds seekers spent walking into something: a side contact while moving less
+//             than half their stride (all rounds)
+// Then 20 more rounds per room in which the first seeker's first search point lies on the
+// room's raised level (the top of its staircase: stage, bunk, loft): the share of those rounds
+// in which some seeker stood on it, the mean seconds until one did, and the same teleport and
+// floating figures.
 
 #include "BotSeekController.h"
+#include "Bullet.h"
 
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
@@ -19,16 +30,21 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/Harness.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +52,19 @@ struct BotSeekAccess {
     static BotSeekController::State State(const BotSeekController& c) { return c.state; }
     static const std::vector<BotSeekController::SeekBot>& Bots(const BotSeekController& c) { return c.bots; }
     static const std::vector<engine::Vector3>& Points(const BotSeekController& c) { return c.searchPoints; }
+    static std::vector<BotSeekController::SeekBot>& Bots(BotSeekController& c) { return c.bots; }
+    static float FloorY(const BotSeekController& c) { return c.floorY; }
+    // Adds `p` to the round's points and sends `b` there as its first point.
+    static void SendTo(BotSeekController& c, BotSeekController::SeekBot& b, const engine::Vector3& p) {
+        c.searchPoints.push_back(p);
+        c.checkedAt.push_back(-9999.0f);
+        c.claimed.push_back(true);
+        b.targetIdx = static_cast<int>(c.searchPoints.size()) - 1;
+        b.targetBudget = BotSeekController::TargetBudget(engine::Vector3::Distance(b.tf->position(), p), c.walkSpeed);
+        b.targetTimer = b.progressTimer = b.noProgressTimer = 0.0f;
+        b.bestDist = std::numeric_limits<float>::max();
+        b.progressAnchor = b.tf->position();
+    }
 };
 
 namespace {
@@ -48,6 +77,25 @@ constexpr int kSeekers = 3;
 constexpr float kStillRadius = 2.0f;
 constexpr float kLongStill = 5.0f;
 constexpr float kStuckStretch = 1.0f;
+// A seeker that moves further than this in one frame was put somewhere.
+constexpr float kTeleportJump = 2.0f;
+constexpr float kFloatHeight = 1.0f;
+constexpr float kPressedStride = 0.5f;
+
+// The top of each room's staircase: the object it lies on, its height above the floor and the
+// point a seeker is sent to.
+struct RaisedLevel {
+    const char* room;
+    const char* name;
+    const char* object;
+    float rise;
+    Vector3 point;
+};
+constexpr RaisedLevel kRaised[] = {
+    {"Room", "stage", "Floor_Stage", 14.0f, {42.0f, 14.0f, -35.0f}},
+    {"Room2", "bunk", "BunkBed", 17.5f, {-37.5f, 17.5f, 38.0f}},
+    {"Room3", "loft", "Floor_Loft", 21.0f, {29.0f, 21.0f, 24.0f}},
+};
 
 struct RoomFigures {
     int points = 0;
@@ -57,6 +105,13 @@ struct RoomFigures {
     int over5 = 0;
     float stuckSeconds = 0.0f;
     float maxStuck = 0.0f;
+    int turnArounds = 0;
+    float floatSeconds = 0.0f;
+    float maxFloat = 0.0f;
+    float pressedSeconds = 0.0f;
+    // Raised-level rounds only.
+    int reached = 0;
+    float reachSeconds = 0.0f;
 };
 
 // A stretch of time a seeker spends near one spot.
@@ -91,6 +146,33 @@ struct Watch {
     }
 };
 
+// Height of a grounded controller's bottom above the highest visible surface straight below it:
+// ramps have no renderer and characters are no floor. Zero when airborne or above nothing.
+float FloatHeight(const BotSeekController::SeekBot& b) {
+    const engine::CharacterController* cc = b.cc.get();
+    if (!cc || !cc->enabled() || !cc->isGrounded()) return 0.0f;
+    const Vector3 feet = BotSeekController::Feet(b);
+    const float lift = 0.5f;
+    const std::vector<engine::RaycastHit> hits =
+        engine::Physics::RaycastAll(feet + Vector3(0.0f, lift, 0.0f), Vector3::down, 100.0f,
+                                    engine::Physics::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
+    bool any = false;
+    float surface = 0.0f;
+    for (const engine::RaycastHit& hit : hits) {
+        if (!hit.collider || Bullet::IsCharacter(hit.collider)) continue;
+        if (hit.collider->object()->name().starts_with("StairRamp")) continue;
+        if (!any || hit.point.y > surface) surface = hit.point.y;
+        any = true;
+    }
+    return any ? feet.y - surface : 0.0f;
+}
+
+// Whether `feet` stand on the raised level.
+bool OnLevel(const Vector3& feet, const engine::Bounds& footprint, float levelY) {
+    return feet.y >= levelY - 1.5f && feet.x >= footprint.min().x && feet.x <= footprint.max().x &&
+           feet.z >= footprint.min().z && feet.z <= footprint.max().z;
+}
+
 void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
     auto* cc = t->object()->GetComponent<engine::CharacterController>();
     if (cc) cc->SetEnabled(false);
@@ -98,7 +180,8 @@ void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
     if (cc) cc->SetEnabled(true);
 }
 
-RoomFigures SoakRoom(const char* roomName, uint64_t seed) {
+// `raised`: the first seeker is sent to the room's raised level at every round start.
+RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* raised) {
     engine::testkit::Harness h(engine::testkit::HarnessDef{1.0f / 60.0f, seed, {}, false});
     const maps::LoadedRoom room = maps::LoadRoom(roomName);
     RoomFigures fig;
@@ -124,6 +207,11 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed) {
     seek->roomRootName = roomName;
     h.Step(1);
 
+    engine::Bounds footprint;
+    if (raised)
+        if (Object* level = Object::Find(raised->object))
+            if (auto* r = level->GetComponentInChildren<engine::Renderer>()) footprint = r->bounds();
+
     const int speedHash = engine::Animator::StringToHash("Speed");
     const float dt = h.dt();
     for (int round = 0; round < kRounds; ++round) {
@@ -142,6 +230,13 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed) {
         player->GetComponent<engine::CharacterController>()->SetEnabled(false);
         seek->SkipGrace();
         h.Step(1);
+        const float levelY = BotSeekAccess::FloorY(*seek) + (raised ? raised->rise : 0.0f);
+        if (raised) {
+            auto& bots = BotSeekAccess::Bots(*seek);
+            if (!bots.empty()) BotSeekAccess::SendTo(*seek, bots.front(), raised->point);
+        }
+        const float roundStart = engine::Time::time();
+        bool reached = false;
 
         const int strandedBefore = h.LogCount("deeply stranded");
         std::vector<bool> visited(points.size(), false);
@@ -149,11 +244,37 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed) {
         for (size_t i = 0; i < watch.size(); ++i)
             watch[i].still.anchor = watch[i].stuck.anchor = BotSeekAccess::Bots(*seek)[i].tf->position();
 
+        std::vector<Vector3> last(watch.size());
+        for (size_t i = 0; i < watch.size(); ++i) last[i] = watch[i].still.anchor;
         while (BotSeekAccess::State(*seek) == BotSeekController::Searching) {
+            // A headway check falls due this frame: a jump now is the turn-around's.
+            std::vector<bool> headwayDue(watch.size());
+            for (size_t i = 0; i < watch.size(); ++i) {
+                const auto& b = BotSeekAccess::Bots(*seek)[i];
+                headwayDue[i] = !b.investigating && !b.sniffHold && b.activateTimer <= 0.0f &&
+                                b.progressTimer + dt >= 1.4f && b.stuckTimer + dt <= 1.5f;
+            }
             h.Step(1);
             const auto& bots = BotSeekAccess::Bots(*seek);
             for (size_t i = 0; i < bots.size(); ++i) {
                 const Vector3 p = bots[i].tf->position();
+                const float moved = BotSeekController::HorizDist(p, last[i]);
+                last[i] = p;
+                if (moved > kTeleportJump && headwayDue[i]) ++fig.turnArounds;
+                const engine::CharacterController* cc = bots[i].cc.get();
+                if (const float up = FloatHeight(bots[i]); up > kFloatHeight) {
+                    fig.floatSeconds += dt;
+                    fig.maxFloat = engine::Mathf::Max(fig.maxFloat, up);
+                }
+                const bool striding = bots[i].anim && bots[i].anim->GetFloat(speedHash) > 0.5f;
+                if (striding && cc && (cc->collisionFlags() & engine::kCollisionSides) &&
+                    moved < kPressedStride * seek->walkSpeed * dt)
+                    fig.pressedSeconds += dt;
+                if (raised && !reached && OnLevel(BotSeekController::Feet(bots[i]), footprint, levelY)) {
+                    reached = true;
+                    fig.reached += 1;
+                    fig.reachSeconds += engine::Time::time() - roundStart;
+                }
                 for (size_t k = 0; k < points.size(); ++k)
                     if (!visited[k] && BotSeekController::HorizDist(p, points[k]) <= 2.0f * seek->arriveDistance)
                         visited[k] = true;
@@ -176,25 +297,54 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed) {
     return fig;
 }
 
-void BM_SeekSoak(benchmark::State& state) {
-    const char* roomName = maps::kRoomMaps[static_cast<size_t>(state.range(0))];
-    RoomFigures fig;
-    for (auto _ : state) fig = SoakRoom(roomName, 1000 + static_cast<uint64_t>(state.range(0)));
+void Report(const char* kind, const char* roomName, const RoomFigures& fig, const RaisedLevel* raised) {
+    std::printf("[%s] %-6s rounds=%d points/round=%.1f visited=%.0f%% deeplyStranded=%d turnArounds=%d (%.2f/round) "
+                "maxStill=%.2fs over5s=%d stuck=%.1fs maxStuck=%.2fs floating=%.1fs maxFloat=%.1f pressed=%.1fs",
+                kind, roomName, kRounds, static_cast<double>(fig.points) / kRounds, fig.visitedShare * 100.0,
+                fig.stranded, fig.turnArounds, static_cast<double>(fig.turnArounds) / kRounds,
+                static_cast<double>(fig.maxStill), fig.over5, static_cast<double>(fig.stuckSeconds),
+                static_cast<double>(fig.maxStuck), static_cast<double>(fig.floatSeconds),
+                static_cast<double>(fig.maxFloat), static_cast<double>(fig.pressedSeconds));
+    if (raised)
+        std::printf(" %s reached=%.0f%% in %.1fs", raised->name, 100.0 * fig.reached / kRounds,
+                    fig.reached ? static_cast<double>(fig.reachSeconds) / fig.reached : 0.0);
+    std::printf("\n");
+}
+
+void Count(benchmark::State& state, const RoomFigures& fig) {
     state.counters["points"] = static_cast<double>(fig.points) / kRounds;
     state.counters["visited"] = fig.visitedShare;
     state.counters["stranded"] = fig.stranded;
+    state.counters["turnArounds"] = fig.turnArounds;
     state.counters["maxStill"] = fig.maxStill;
     state.counters["over5"] = fig.over5;
     state.counters["stuck"] = fig.stuckSeconds;
     state.counters["maxStuck"] = fig.maxStuck;
+    state.counters["floating"] = fig.floatSeconds;
+    state.counters["pressed"] = fig.pressedSeconds;
+}
+
+void BM_SeekSoak(benchmark::State& state) {
+    const char* roomName = maps::kRoomMaps[static_cast<size_t>(state.range(0))];
+    RoomFigures fig;
+    for (auto _ : state) fig = SoakRoom(roomName, 1000 + static_cast<uint64_t>(state.range(0)), nullptr);
+    Count(state, fig);
     state.SetLabel(roomName);
-    std::printf("[soak] %-6s rounds=%d points/round=%.1f visited=%.0f%% deeplyStranded=%d maxStill=%.2fs over5s=%d "
-                "stuck=%.1fs maxStuck=%.2fs\n",
-                roomName, kRounds, static_cast<double>(fig.points) / kRounds, fig.visitedShare * 100.0, fig.stranded,
-                static_cast<double>(fig.maxStill), fig.over5, static_cast<double>(fig.stuckSeconds),
-                static_cast<double>(fig.maxStuck));
+    Report("soak", roomName, fig, nullptr);
+}
+
+// The seekers sent up each room's staircase.
+void BM_SeekRaised(benchmark::State& state) {
+    const RaisedLevel& raised = kRaised[static_cast<size_t>(state.range(0))];
+    RoomFigures fig;
+    for (auto _ : state) fig = SoakRoom(raised.room, 2000 + static_cast<uint64_t>(state.range(0)), &raised);
+    Count(state, fig);
+    state.counters["reached"] = static_cast<double>(fig.reached) / kRounds;
+    state.SetLabel(raised.room);
+    Report("raised", raised.room, fig, &raised);
 }
 
 BENCHMARK(BM_SeekSoak)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SeekRaised)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

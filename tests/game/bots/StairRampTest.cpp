@@ -1,9 +1,14 @@
-// Stair ramps over small hand-built rooms: a floor, a straight staircase up to a landing, and
-// the navigation mesh an agent that cannot climb a riser builds over them.
+// Stair ramps over small hand-built rooms: a floor, a straight staircase up to a landing, an
+// L-shaped staircase, furniture that is no staircase, and the navigation mesh an agent that
+// cannot climb a riser builds over them.
 
 #include "StairRampBuilder.h"
 
+#include "Assets/Maps/MapLoader.h"
+#include "Assets/Maps/MapParser.h"
+
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/nav/NavMesh.h"
@@ -17,7 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using engine::Object;
 using engine::Transform;
@@ -87,6 +96,18 @@ int RampCount(Object* room) {
     return c ? c->childCount() : -1;
 }
 
+// The centre of a ramp's top face at its low end.
+Vector3 LowEndTop(Transform* ramp) {
+    const Vector3 size = ramp->object()->GetComponent<engine::BoxCollider>()->size();
+    return ramp->position() - ramp->forward() * (size.z * 0.5f) + ramp->up() * (size.y * 0.5f);
+}
+
+// Where a ramp's top face comes down to height `y`, along its climb.
+Vector3 TopAtHeight(Transform* ramp, float y) {
+    const Vector3 low = LowEndTop(ramp);
+    return low + ramp->forward() * ((y - low.y) / ramp->forward().y);
+}
+
 TEST(StairRampTest, AStaircaseGetsOneRampThatPutsTheLandingOnTheNavMesh) {
     engine::testkit::Harness h;
     const StairDef s; // 4-unit risers: one more than the agent's step in voxels
@@ -107,9 +128,98 @@ TEST(StairRampTest, AStaircaseGetsOneRampThatPutsTheLandingOnTheNavMesh) {
     EXPECT_GT(ramp->forward().z, 0.7f) << "climbs along the flight";
     EXPECT_GT(ramp->forward().y, 0.5f);
     EXPECT_NEAR(ramp->right().y, 0.0f, 1e-4f);
+    // It starts on the floor: its top face comes down to the floor in front of the first riser
+    // and its end lies buried below it.
+    EXPECT_LT(LowEndTop(ramp).y, -0.5f);
+    const Vector3 meets = TopAtHeight(ramp, 0.0f);
+    EXPECT_LT(meets.z, 0.0f);
+    EXPECT_GT(meets.z, -s.tread) << "within a tread of the first riser";
 
     EXPECT_EQ(PathToLanding(room, s), engine::NavMeshPathStatus::Complete);
 }
+
+// Two flights of four 3.5 risers: up +z from the floor to a landing 14 high, then up +x to a
+// landing 28 high.
+Object* MakeLShapedRoom() {
+    Object* room = Object::Create("LRoom");
+    Transform* t = room->transform();
+    AddBox(t, "Floor", {-60, -1, -50}, {60, 0, 50});
+    for (int k = 1; k <= 4; ++k) AddBox(t, "StepA_" + std::to_string(k), {-8, 0, (k - 1) * 5.0f}, {8, k * 3.5f, 20});
+    AddBox(t, "Landing", {-8, 0, 20}, {8, 14, 36});
+    for (int k = 1; k <= 4; ++k)
+        AddBox(t, "StepB_" + std::to_string(k), {8 + (k - 1) * 5.0f, 0, 20}, {28, 14 + k * 3.5f, 36});
+    AddBox(t, "TopLanding", {28, 0, 20}, {44, 28, 36});
+    return room;
+}
+
+TEST(StairRampTest, AnLShapedStaircaseGetsARampPerFlightEachFromTheLevelBelow) {
+    engine::testkit::Harness h;
+    Object* room = MakeLShapedRoom();
+    StairRampBuilder::EnsureRampsForRoom(room->transform());
+    ASSERT_EQ(RampCount(room), 2);
+    Transform* alongZ = nullptr;
+    Transform* alongX = nullptr;
+    for (Transform* ramp : Ramps(room)->children()) (std::fabs(ramp->forward().z) > 0.7f ? alongZ : alongX) = ramp;
+    ASSERT_NE(alongZ, nullptr);
+    ASSERT_NE(alongX, nullptr);
+    EXPECT_GT(alongZ->forward().z, 0.0f);
+    EXPECT_GT(alongX->forward().x, 0.0f);
+    // The first rises from the floor, the second from the landing.
+    EXPECT_LT(TopAtHeight(alongZ, 0.0f).z, 0.0f);
+    EXPECT_GT(TopAtHeight(alongZ, 0.0f).z, -5.0f);
+    EXPECT_LT(TopAtHeight(alongX, 14.0f).x, 8.0f);
+    EXPECT_GT(TopAtHeight(alongX, 14.0f).x, 3.0f);
+}
+
+// One piece of the game's furniture, as its map builds it, on a bare floor: the room's floor
+// and that piece moved down to it.
+Object* RoomWithPiece(const char* map, const char* piece) {
+    std::ifstream in(engine::Resources::FindFile(maps::MapResourcePath(map), {".json"}));
+    std::ostringstream text;
+    text << in.rdbuf();
+    maps::MapDef def;
+    if (!maps::ParseMap(text.str(), def).ok()) return nullptr;
+    def.root = "Room";
+    def.lights.clear();
+    std::erase_if(def.objects, [&](const maps::ObjectDef& o) { return o.name != "Floor" && o.name != piece; });
+    for (maps::ObjectDef& o : def.objects)
+        if (o.name == piece) o.position.y = 0.0f;
+    return maps::BuildRoom(def);
+}
+
+TEST(StairRampTest, TablesSofasAndBedsGetNoRamp) {
+    // Edges the scan reads as steep, yet none is a flight: one ledge, or a rise no one steps.
+    const std::pair<const char*, const char*> pieces[] = {
+        {"Room", "CoffeeTable"}, {"Room", "Sofa"}, {"Room", "Chair_1"}, {"Room3", "CoffeeTable"},
+        {"Room3", "Sofa"},       {"Room3", "Bed"}, {"Room2", "Desk"},
+    };
+    for (const auto& [map, piece] : pieces) {
+        engine::testkit::Harness h;
+        Object* room = RoomWithPiece(map, piece);
+        ASSERT_NE(room, nullptr) << map;
+        ASSERT_EQ(room->transform()->childCount(), 2) << map << " " << piece;
+        StairRampBuilder::EnsureRampsForRoom(room->transform());
+        EXPECT_EQ(RampCount(room), 0) << map << " " << piece;
+    }
+}
+
+TEST(StairRampTest, AFlightHasThreeTreadLevelsEachAStepAboveTheLast) {
+    struct Case {
+        const char* what;
+        std::vector<float> heights;
+        bool flight;
+    } cases[] = {
+        {"three treads of 3.5", {3.5f, 3.5f, 7, 7, 10.5f}, true},
+        {"risers of a whole step", {0, 4, 4, 8}, true},
+        {"a ledge: two levels", {0, 0, 0, 4.8f, 4.8f, 4.8f}, false},
+        {"a rise no one steps", {0, 4.5f, 6.4f, 10.5f}, false},
+        {"small bumps make no level", {0, 0.6f, 1.2f, 3.5f, 3.9f, 7}, true},
+        {"one level", {5, 5, 5}, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StairRampBuilder::IsFlight(c.heights), c.flight) << c.what;
+}
+
 
 TEST(StairRampTest, AFlatRoomGetsAnEmptyContainerAndASecondCallDoesNothing) {
     engine::testkit::Harness h;
@@ -175,7 +285,7 @@ TEST(StairRampTest, ATriggerVolumeIsNeverTheFloor) {
 
 TEST(StairRampTest, AHugeGroundIsSampledOnACappedGridAroundTheRoom) {
     engine::testkit::Harness h;
-    const StairDef s;
+    const StairDef s{4, 3.5f, 5.0f, 16.0f, 20.0f}; // the rooms' stairs
     Object* room = MakeRoom(s);
     Object* ground = Object::Create("Ground", room->transform());
     ground->transform()->SetPosition({0, -0.5f, 0});

@@ -1,7 +1,10 @@
 // The rooms read by the game's own code: the shot-structure test agrees with the maps' naming
-// rule on every object, and the stair-ramp scan lays a ramp over every flight of stairs.
+// rule on every object, and the stair-ramp scan lays a ramp over every flight of stairs and over
+// nothing else.
 
 #include "RoomFixture.h"
+
+#include "Assets/Characters/CharacterClimb.h"
 
 #include "Assets/Maps/RoomNames.h"
 #include "Bullet.h"
@@ -41,19 +44,20 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     for (const auto& [o, def] : objects)
         if (def->kind == maps::Kind::Stairs) flights.push_back(o->GetComponent<engine::MeshRenderer>()->bounds());
     ASSERT_FALSE(flights.empty());
+    auto over = [](const engine::Bounds& flight, const Vector3& p) {
+        return p.x >= flight.min().x && p.x <= flight.max().x && p.z >= flight.min().z && p.z <= flight.max().z;
+    };
     for (const engine::Bounds& flight : flights) {
-        bool covered = false;
-        for (int i = 0; i < ramps->childCount(); ++i) {
-            const Vector3 p = ramps->GetChild(i)->position();
-            covered = covered || (p.x >= flight.min().x && p.x <= flight.max().x && p.z >= flight.min().z &&
-                                  p.z <= flight.max().z);
-        }
-        EXPECT_TRUE(covered) << "no ramp over the stairs at " << flight.center.x << ", " << flight.center.z;
+        int covering = 0;
+        for (int i = 0; i < ramps->childCount(); ++i) covering += over(flight, ramps->GetChild(i)->position());
+        EXPECT_EQ(covering, 1) << "ramps over the stairs at " << flight.center.x << ", " << flight.center.z;
     }
+    // Tables, sofas, chairs and the stage's edge are no flights.
     for (int i = 0; i < ramps->childCount(); ++i) {
         const Vector3 p = ramps->GetChild(i)->position();
-        std::printf("[ %s ] %s at (%.1f, %.1f, %.1f)\n", GetParam(), ramps->GetChild(i)->object()->name().c_str(), p.x,
-                    p.y, p.z);
+        bool onStairs = false;
+        for (const engine::Bounds& flight : flights) onStairs = onStairs || over(flight, p);
+        EXPECT_TRUE(onStairs) << ramps->GetChild(i)->object()->name() << " at " << p.x << ", " << p.y << ", " << p.z;
     }
 
     // The bots' mesh, baked with the ramps, still reaches every stair top from the spawn.
@@ -61,10 +65,10 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     for (auto* r : room.root->GetComponentsInChildren<engine::MeshRenderer>()) bounds.Encapsulate(r->bounds());
     bounds.Expand(12.0f);
     engine::NavMeshBuildSettings settings;
-    settings.agentRadius = 2.5f;
-    settings.agentHeight = 12.0f;
-    settings.agentClimb = 4.0f;
-    settings.agentSlope = 45.0f;
+    settings.agentRadius = CharacterClimb::kRadius;
+    settings.agentHeight = CharacterClimb::kHeight;
+    settings.agentClimb = CharacterClimb::kPathClimb;
+    settings.agentSlope = CharacterClimb::kSlope;
     auto instance =
         engine::NavMesh::AddNavMeshData(engine::NavMeshBuilder::Build(room.root->transform(), bounds, settings).data);
     ASSERT_TRUE(instance.valid());

@@ -3,6 +3,8 @@
 #include "JoystickMover.h"
 #include "PlayerFixture.h"
 
+#include "Assets/Characters/CharacterFactory.h"
+
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
@@ -21,9 +23,16 @@ namespace {
 // Player standing on a floor at y = 0 (pivot 7 above the soles), a main camera behind it
 // looking along +z, an on-screen joystick, and the mover.
 struct MoveWorld {
-    explicit MoveWorld(float dt = 1.f / 60.f, Vector3 pivot = {0, 7.1f, 0}) : h(dt) {
+    // `scale`: the game's own player at that size in place of the fixture's character.
+    explicit MoveWorld(float dt = 1.f / 60.f, Vector3 pivot = {0, 7.1f, 0}, float scale = 0.0f) : h(dt) {
         MakeSlab("Floor", 0.0f);
-        player = MakeCharacter("Player", pivot);
+        if (scale > 0.0f) {
+            player = CharacterFactory::CreatePlayer();
+            player->transform()->SetLocalScale({scale, scale, scale});
+            player->transform()->SetPosition(pivot * scale);
+        } else {
+            player = MakeCharacter("Player", pivot);
+        }
         Object* camGo = Object::Create("Main Camera");
         camGo->SetTag("MainCamera");
         camGo->transform()->SetPosition({0, 12, -30});
@@ -142,13 +151,42 @@ TEST(MovementTest, StepOffsetKeepsTheRiserInWorldUnits) {
     struct Case {
         float scale, stepHeight, expected;
     };
-    // Controller height 14: at half size min(4 / 0.5, 0.5 * 14 - 0.5) = 6.5.
-    for (const Case c : {Case{1.0f, 4.0f, 4.0f}, Case{0.5f, 4.0f, 6.5f}, Case{0.5f, 0.0f, 0.1f}, Case{0.5f, 2.0f, 4.0f}}) {
+    // Controller height 14, local units: the world riser is min(step, 14 s - 0.5).
+    const Case cases[] = {
+        {1.0f, 4.0f, 4.0f},  {0.5f, 4.0f, 8.0f}, {0.5f, 0.0f, 0.1f}, {0.5f, 2.0f, 4.0f},
+        {0.3f, 4.0f, 14.0f - 0.5f / 0.3f} /* capped: the capsule is 4.2 tall */,
+    };
+    for (const Case c : cases) {
         MoveWorld w;
         w.tf()->SetLocalScale({c.scale, c.scale, c.scale});
         w.mover->climbStepHeight = c.stepHeight;
         w.h.Step(1);
-        EXPECT_NEAR(w.player->GetComponent<CharacterController>()->stepOffset(), c.expected, 1e-5f) << c.scale;
+        EXPECT_NEAR(w.player->GetComponent<CharacterController>()->stepOffset(), c.expected, 1e-4f) << c.scale;
+        EXPECT_FLOAT_EQ(JoystickMover::StepOffsetFor(c.stepHeight, c.scale, 14.0f), c.expected) << c.scale;
+    }
+}
+
+TEST(MovementTest, TheHalfSizePlayerClimbsWhatItClimbsAtFullSize) {
+    struct Case {
+        float scale, riser;
+        bool climbs;
+    };
+    for (const Case c : {Case{1.0f, 3.5f, true}, Case{1.0f, 3.9f, true}, Case{0.5f, 3.5f, true},
+                         Case{0.5f, 3.9f, true}, Case{0.5f, 4.5f, false}}) {
+        MoveWorld w(1.f / 60.f, {0, 7.3f, 0}, c.scale);
+        MakeSlab("Step", c.riser, {40, c.riser, 40}, 25, 0);
+        w.h.StepSeconds(0.5f);
+        const float settled = w.tf()->position().y;
+        w.Deflect({1, 0});
+        w.h.StepSeconds(2.5f);
+        const Vector3 p = w.tf()->position();
+        if (c.climbs) {
+            EXPECT_GT(p.x, 8.0f) << c.scale << " " << c.riser;
+            EXPECT_NEAR(p.y, settled + c.riser, 0.3f) << c.scale << " " << c.riser;
+        } else {
+            EXPECT_LT(p.x, 5.1f) << c.scale << " " << c.riser;
+            EXPECT_NEAR(p.y, settled, 0.3f) << c.scale << " " << c.riser;
+        }
     }
 }
 

@@ -28,7 +28,7 @@ struct PatrolRound {
     explicit PatrolRound(std::vector<Vector3> botFeet, float floorSize = 100.0f) {
         room = seektest::MakeRoom("Room", floorSize, floorSize);
         seektest::MakePlayer({45.0f, 0.0f, 45.0f});
-        for (size_t i = 0; i < botFeet.size(); ++i) seektest::MakeCharacter("Bot" + std::to_string(i + 1), botFeet[i]);
+        for (size_t i = 0; i < botFeet.size(); ++i) seektest::MakeBot("Bot" + std::to_string(i + 1), botFeet[i]);
         c = seektest::MakeController(h);
         c->SetBots(seektest::Names(static_cast<int>(botFeet.size())));
         c->chasePlayer = false;

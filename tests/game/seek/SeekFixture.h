@@ -1,9 +1,10 @@
 #pragma once
-// Small hand-built worlds for the seekers: a room of boxes, bots with a capsule and the
-// character contract's animator parameters, a player with a body, and access to the
-// controller's round state.
+// Small hand-built worlds for the seekers: a room of boxes, the game's own bots (its bot
+// template), a player with a capsule and a body, and access to the controller's round state.
 
 #include "BotSeekController.h"
+
+#include "Assets/Characters/CharacterFactory.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -73,21 +74,26 @@ inline std::shared_ptr<const engine::AnimatorController> ContractController() {
     return engine::AnimatorController::Create(def);
 }
 
-// A character as the game builds one: pivot at the hips 7 above the soles, 14 tall.
-inline engine::Object* MakeCharacter(const std::string& name, const engine::Vector3& feet) {
-    engine::Object* o = engine::Object::Create(name);
-    o->transform()->SetPosition(feet + engine::Vector3(0.0f, 7.0f, 0.0f));
-    auto* cc = o->AddComponent<engine::CharacterController>();
-    cc->SetHeight(14.0f);
-    cc->SetRadius(2.0f);
-    cc->SetStepOffset(1.0f);
-    o->AddComponent<engine::Animator>(ContractController());
+// A bot as the game spawns one: an instance of the game's bot template standing on `feet` (its
+// pivot at the hips, 7 above the soles).
+inline engine::Object* MakeBot(const std::string& name, const engine::Vector3& feet) {
+    engine::Object* botTemplate = CharacterFactory::CreateBotTemplate();
+    engine::Object* o = engine::Object::Instantiate(botTemplate, feet + engine::Vector3(0.0f, 7.0f, 0.0f),
+                                                    engine::Quaternion::identity);
+    o->SetName(name);
+    o->SetActive(true);
+    engine::Object::Destroy(botTemplate);
     return o;
 }
 
-// The player: a character with a visible body box.
+// The player: pivot at the hips 7 above the soles, 14 tall, with a visible body box.
 inline engine::Object* MakePlayer(const engine::Vector3& feet) {
-    engine::Object* p = MakeCharacter("Player", feet);
+    engine::Object* p = engine::Object::Create("Player");
+    p->transform()->SetPosition(feet + engine::Vector3(0.0f, 7.0f, 0.0f));
+    auto* cc = p->AddComponent<engine::CharacterController>();
+    cc->SetHeight(14.0f);
+    cc->SetRadius(2.0f);
+    p->AddComponent<engine::Animator>(ContractController());
     engine::Object* body = engine::Object::Create("Body", p->transform());
     body->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
     body->transform()->SetLocalScale({4.0f, 14.0f, 4.0f});
@@ -104,7 +110,7 @@ inline std::vector<std::string> Names(int n) {
 
 // Bots "Bot1".."BotN" standing on the floor in a row along x from (x0, z).
 inline void MakeBots(int n, float x0 = -20.0f, float z = -35.0f, float spacing = 10.0f) {
-    for (int i = 0; i < n; ++i) MakeCharacter("Bot" + std::to_string(i + 1), {x0 + spacing * i, 0.0f, z});
+    for (int i = 0; i < n; ++i) MakeBot("Bot" + std::to_string(i + 1), {x0 + spacing * i, 0.0f, z});
 }
 
 // A seeker controller at the origin, started (its scene start has run).
