@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <thread>
 
 using engine::Color;
 using engine::Mathf;
@@ -62,12 +64,136 @@ void Profile(const BodyPartDef& p, float length, float v, float& along, float& r
     }
 }
 
-Vector3 Position(const BodyPartDef& p, const Frame& f, float v, float phi, float* alongOut = nullptr) {
-    float along, radius;
-    Profile(p, f.length, v, along, radius);
-    if (alongOut) *alongOut = along;
-    return p.a + f.axis * along +
-           (f.e1 * (std::cos(phi) * p.squash.x) + f.e2 * (std::sin(phi) * p.squash.y)) * radius;
+// Where a ring of the profile sits: its distance along the axis and its radius.
+struct Station {
+    float along = 0, radius = 0;
+};
+
+Station StationAt(const BodyPartDef& p, const Frame& f, float v) {
+    Station s;
+    Profile(p, f.length, v, s.along, s.radius);
+    return s;
+}
+
+// The direction around the axis, as cosine and sine of the angle from the seam.
+struct Turn {
+    float c = 1, s = 0;
+};
+
+Turn TurnAt(float phi) { return {std::cos(phi), std::sin(phi)}; }
+
+Vector3 Position(const BodyPartDef& p, const Frame& f, const Station& st, const Turn& t) {
+    return p.a + f.axis * st.along + (f.e1 * (t.c * p.squash.x) + f.e2 * (t.s * p.squash.y)) * st.radius;
+}
+
+// Rings at v and a small step either side, and turns at phi and a small step either side: all a
+// surface point needs, so that a grid of points shares them along its rows and columns.
+constexpr float kTangentStep = 1e-3f;
+
+// Threads that paint an atlas at most.
+constexpr int kMaxPaintThreads = 4;
+
+struct RowSample {
+    float v = 0;
+    Station at, above, below;
+};
+
+struct ColumnSample {
+    float phi = 0;
+    Turn at, ahead, behind;
+};
+
+RowSample RowAt(const BodyPartDef& p, const Frame& f, float v) {
+    return {v, StationAt(p, f, v), StationAt(p, f, std::min(v + kTangentStep, 1.0f)),
+            StationAt(p, f, std::max(v - kTangentStep, 0.0f))};
+}
+
+ColumnSample ColumnAt(float phi) {
+    return {phi, TurnAt(phi), TurnAt(phi + kTangentStep), TurnAt(phi - kTangentStep)};
+}
+
+SurfacePoint PointAt(const BodyPartDef& part, const Frame& f, const RowSample& row, const ColumnSample& col) {
+    SurfacePoint sp;
+    sp.u = col.phi / (2 * Mathf::PI);
+    sp.v = row.v;
+    sp.along = row.at.along;
+    sp.position = Position(part, f, row.at, col.at);
+    if (row.v <= 0.0f) {
+        sp.normal = -f.axis;
+    } else if (row.v >= 1.0f) {
+        sp.normal = f.axis;
+    } else {
+        // From the surface's own tangents, so the seam and the parts' joins shade alike.
+        const Vector3 du = Position(part, f, row.at, col.ahead) - Position(part, f, row.at, col.behind);
+        const Vector3 dv = Position(part, f, row.above, col.at) - Position(part, f, row.below, col.at);
+        Vector3 n = Vector3::Cross(du, dv).normalized();
+        const Vector3 centre = part.a + f.axis * sp.along;
+        if (Vector3::Dot(n, sp.position - centre) < 0) n = -n;
+        if (n.sqrMagnitude() < 0.5f) n = (sp.position - centre).normalized();
+        sp.normal = n;
+    }
+    return sp;
+}
+
+// One part's block of texels, with the angles of its columns worked out once.
+struct PaintBlock {
+    const BodyPartDef* part = nullptr;
+    Frame frame;
+    Rect island;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // inclusive texel bounds, gutter included
+    std::vector<ColumnSample> columns;
+};
+
+// Texel rows [rowBegin, rowEnd) of every block, in part order: where two blocks' gutters meet,
+// the later part wins, as on one thread.
+void PaintRows(const std::vector<PaintBlock>& blocks, int textureSize, int rowBegin, int rowEnd,
+               engine::Color32* pixels) {
+    for (const PaintBlock& b : blocks) {
+        const BodyPartDef& p = *b.part;
+        for (int y = std::max(b.y0, rowBegin); y <= std::min(b.y1, rowEnd - 1); ++y) {
+            const float v = Mathf::Clamp01(((y + 0.5f) / textureSize - b.island.y) / b.island.height);
+            const RowSample row = RowAt(p, b.frame, v);
+            engine::Color32* line = pixels + static_cast<size_t>(y) * textureSize;
+            for (int x = b.x0; x <= b.x1; ++x)
+                line[x] = engine::Color32(p.paint(PointAt(p, b.frame, row, b.columns[static_cast<size_t>(x - b.x0)])));
+        }
+    }
+}
+
+// The atlas texels, white outside the parts. A texel's u depends on its column only and its v on
+// its row only, so the trigonometry is done per column and per row; bands of rows are painted
+// on several threads (each texel is written by one thread, so the result is the same).
+std::vector<engine::Color32> PaintAtlas(const std::vector<BodyPartDef>& parts, const std::vector<Rect>& islands,
+                                        int textureSize) {
+    const float gutterUv = BodyMesh::kGutterTexels / 512.0f;
+    std::vector<PaintBlock> blocks;
+    for (size_t pi = 0; pi < parts.size(); ++pi) {
+        const BodyPartDef& p = parts[pi];
+        const Rect& r = islands[pi];
+        if (!p.paint || r.width <= 0) continue;
+        PaintBlock b;
+        b.part = &p;
+        b.frame = FrameOf(p);
+        b.island = r;
+        b.x0 = std::max(0, static_cast<int>(std::floor((r.x - gutterUv * 0.5f) * textureSize)));
+        b.y0 = std::max(0, static_cast<int>(std::floor((r.y - gutterUv * 0.5f) * textureSize)));
+        b.x1 = std::min(textureSize - 1, static_cast<int>(std::ceil((r.xMax() + gutterUv * 0.5f) * textureSize)));
+        b.y1 = std::min(textureSize - 1, static_cast<int>(std::ceil((r.yMax() + gutterUv * 0.5f) * textureSize)));
+        for (int x = b.x0; x <= b.x1; ++x) {
+            const float u = Mathf::Clamp01(((x + 0.5f) / textureSize - r.x) / r.width);
+            b.columns.push_back(ColumnAt(u * 2 * Mathf::PI));
+        }
+        blocks.push_back(std::move(b));
+    }
+    std::vector<engine::Color32> pixels(static_cast<size_t>(textureSize) * textureSize, engine::Color32(255, 255, 255, 255));
+    const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxPaintThreads);
+    std::vector<std::thread> workers;
+    for (int i = 1; i < bands; ++i)
+        workers.emplace_back(PaintRows, std::cref(blocks), textureSize, textureSize * i / bands,
+                             textureSize * (i + 1) / bands, pixels.data());
+    PaintRows(blocks, textureSize, 0, textureSize / bands, pixels.data());
+    for (std::thread& w : workers) w.join();
+    return pixels;
 }
 
 // Bone weights at a distance along the axis: the two stations around it, smooth-stepped.
@@ -142,26 +268,7 @@ std::vector<Rect> BodyMesh::PackIslands(const std::vector<Vector2>& sizes, float
 
 SurfacePoint BodyMesh::Evaluate(const BodyPartDef& part, float v, float phi) {
     const Frame f = FrameOf(part);
-    SurfacePoint sp;
-    sp.u = phi / (2 * Mathf::PI);
-    sp.v = v;
-    sp.position = Position(part, f, v, phi, &sp.along);
-    if (v <= 0.0f) {
-        sp.normal = -f.axis;
-    } else if (v >= 1.0f) {
-        sp.normal = f.axis;
-    } else {
-        // From the surface's own tangents, so the seam and the parts' joins shade alike.
-        const float e = 1e-3f;
-        const Vector3 du = Position(part, f, v, phi + e) - Position(part, f, v, phi - e);
-        const Vector3 dv = Position(part, f, std::min(v + e, 1.0f), phi) - Position(part, f, std::max(v - e, 0.0f), phi);
-        Vector3 n = Vector3::Cross(du, dv).normalized();
-        const Vector3 centre = part.a + f.axis * sp.along;
-        if (Vector3::Dot(n, sp.position - centre) < 0) n = -n;
-        if (n.sqrMagnitude() < 0.5f) n = (sp.position - centre).normalized();
-        sp.normal = n;
-    }
-    return sp;
+    return PointAt(part, f, RowAt(part, f, v), ColumnAt(phi));
 }
 
 BodyMeshData BodyMesh::Build(const std::string& name, const std::vector<BodyPartDef>& parts,
@@ -247,24 +354,7 @@ BodyMeshData BodyMesh::Build(const std::string& name, const std::vector<BodyPart
     // Texture: every texel of a rectangle (and its gutter, clamped to the edge) shows its point.
     auto tex = std::make_shared<engine::Texture2D>(textureSize, textureSize, engine::TextureFormat::RGBA32, true);
     tex->wrapMode = engine::TextureWrapMode::Clamp;
-    std::vector<engine::Color32> pixels(static_cast<size_t>(textureSize) * textureSize, engine::Color32(255, 255, 255, 255));
-    const float gutterUv = kGutterTexels / 512.0f;
-    for (size_t pi = 0; pi < parts.size(); ++pi) {
-        const BodyPartDef& p = parts[pi];
-        const Rect& r = out.islands[pi];
-        if (!p.paint || r.width <= 0) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor((r.x - gutterUv * 0.5f) * textureSize)));
-        const int y0 = std::max(0, static_cast<int>(std::floor((r.y - gutterUv * 0.5f) * textureSize)));
-        const int x1 = std::min(textureSize - 1, static_cast<int>(std::ceil((r.xMax() + gutterUv * 0.5f) * textureSize)));
-        const int y1 = std::min(textureSize - 1, static_cast<int>(std::ceil((r.yMax() + gutterUv * 0.5f) * textureSize)));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const float u = Mathf::Clamp01(((x + 0.5f) / textureSize - r.x) / r.width);
-                const float v = Mathf::Clamp01(((y + 0.5f) / textureSize - r.y) / r.height);
-                SurfacePoint sp = Evaluate(p, v, u * 2 * Mathf::PI);
-                pixels[static_cast<size_t>(y) * textureSize + x] = engine::Color32(p.paint(sp));
-            }
-    }
+    const std::vector<engine::Color32> pixels = PaintAtlas(parts, out.islands, textureSize);
     tex->SetPixels32(pixels);
     tex->Apply();
     out.texture = tex;

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kTextureSize = 1024;
 
-// The look's mesh and texture as built once; characters take copies, so no device data is shared
-// across worlds.
+// The look's mesh and texture as built once. Characters take copies of the mesh; the texture is
+// never written after the bake, so all characters of a look share it (4 MiB each, more on the GPU).
 const BodyMeshData& Prototype(const CharacterLook& look) {
     static std::mutex mutex;
     static std::map<std::string, BodyMeshData> built;
@@ -48,12 +48,10 @@ Object* CharacterFactory::Create(const CharacterDef& def, Transform* parent) {
 
     const BodyMeshData& proto = Prototype(look);
     auto mesh = std::make_shared<Mesh>(*proto.mesh);
-    auto texture = std::make_shared<Texture2D>(*proto.texture);
-    texture->Apply();
     auto material = std::make_shared<Material>();
     material->SetName(look.name + "Body");
     material->SetColor("_BaseColor", Color::white);
-    material->SetTexture("_BaseMap", texture);
+    material->SetTexture("_BaseMap", proto.texture);
     material->SetFloat("_Metallic", 0.0f);
     material->SetFloat("_Smoothness", 0.25f);
 

@@ -46,9 +46,13 @@ float Noise(float px, float py, int cx, int cy, uint32_t seed) {
     float ty = fy - static_cast<float>(y0);
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
-    auto at = [&](int x, int y) { return Rand(((x % cx) + cx) % cx, ((y % cy) + cy) % cy, seed); };
-    const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-    const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    // Wrapped once per axis: the four corners cost two divisions instead of sixteen.
+    const int xa = ((x0 % cx) + cx) % cx, xb = xa + 1 == cx ? 0 : xa + 1;
+    const int ya = ((y0 % cy) + cy) % cy, yb = ya + 1 == cy ? 0 : ya + 1;
+    const float c00 = Rand(xa, ya, seed), c10 = Rand(xb, ya, seed);
+    const float c01 = Rand(xa, yb, seed), c11 = Rand(xb, yb, seed);
+    const float a = c00 + (c10 - c00) * tx;
+    const float b = c01 + (c11 - c01) * tx;
     return a + (b - a) * ty;
 }
 

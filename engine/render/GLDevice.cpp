@@ -688,7 +688,9 @@ void GLDevice::DrawMesh(const GLMesh& gm, int subMesh) {
 }
 
 void GLDevice::DrawSky(const View& view) {
-    glDisable(GL_DEPTH_TEST);
+    // The triangle lies on the far plane: it passes only where the depth is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -809,13 +811,12 @@ void GLDevice::DrawView(const View& view) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
     case CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(view);
-        break;
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
     }
     DrawSurfaces(view, view.opaque, false, shadows);
+    // After the opaque surfaces, so that only the pixels they left at the far plane are shaded.
+    if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
     DrawSurfaces(view, view.transparent, true, shadows);
     glDisable(GL_SCISSOR_TEST);
     if (target->samples > 1 && target != &scene_) {

@@ -21,12 +21,12 @@ QualityLevel QualitySettings::Preset(int level) {
     case 0:
         q.renderScale = 0.6f; q.shadowDistance = 50.0f; q.shadows = ShadowQuality::HardOnly; q.antiAliasing = 0;
         q.textureMipLimit = 2; q.pixelLightCount = 1; q.lodBias = 0.5f; q.softParticles = false;
-        q.shadowResolution = 1024;
+        q.shadowResolution = 512;
         break;
     case 1:
         q.renderScale = 0.85f; q.shadowDistance = 100.0f; q.shadows = ShadowQuality::All; q.antiAliasing = 2;
         q.textureMipLimit = 1; q.pixelLightCount = 2; q.lodBias = 1.0f; q.softParticles = true;
-        q.shadowResolution = 2048;
+        q.shadowResolution = 1024;
         break;
     default: break; // the defaults are the high level
     }

@@ -31,8 +31,10 @@ struct QualityLevel {
     float lodBias = 2.0f;
     int maximumLODLevel = 0;
     bool softParticles = true;
-    // Texels per side of the shadow map.
-    int shadowResolution = 2048;
+    // Texels per side of the shadow map: 512 low, 1024 medium and high. The map covers only what
+    // the camera sees of a room, and the soft filter hides the difference from 2048, which costs
+    // the software rasteriser a third of a frame.
+    int shadowResolution = 1024;
 };
 
 class QualitySettings {
