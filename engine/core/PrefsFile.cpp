@@ -9,11 +9,30 @@
 
 namespace engine {
 
+namespace {
+
+// The library's reason, without its tag or the text it last read (which may run long).
+std::string Reason(const nlohmann::json::exception& e) {
+    if (e.id == 406) return "a number out of range";
+    std::string what = e.what();
+    if (const auto tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
+    if (const auto last = what.find("; last read"); last != std::string::npos) what.erase(last);
+    return what;
+}
+
+} // namespace
+
 bool ParsePrefs(std::string_view text, PrefsValues& out, std::string& why) {
     out.clear();
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        why = "is not a valid prefs file";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        why = "is not a valid prefs file (" + Reason(e) + ")";
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = "is not a valid prefs file (not a JSON object)";
         return false;
     }
     for (const auto& [key, value] : doc.items()) {
