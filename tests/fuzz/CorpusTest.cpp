@@ -35,6 +35,13 @@ std::string AllLines(const engine::testkit::Harness& h) {
     return all;
 }
 
+// A test name from a corpus file's name: "int-4294967298.json" -> "int4294967298".
+std::string CaseName(const char* file) {
+    std::string name = fs::path(file).stem().string();
+    std::erase(name, '-');
+    return name;
+}
+
 // The one line a refused map gives: "[MapLoader] <file>: <fault>; room skipped."
 void ExpectOneRefusal(const engine::testkit::Harness& h, const std::string& file, const std::string& fault) {
     const auto lines = h.logLines();
@@ -76,11 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"deep-nesting.json", ": nested deeper than 16 levels;"},
         MapCase{"truncated.json", ": parse error at line 208, column 53: syntax error while parsing value"},
         MapCase{"name-with-newline.json", ": objects[1] \"Sofa\\x0AError: injected\": unknown key \"colour\";"}),
-    [](const auto& info) {
-        std::string name = fs::path(info.param.file).stem().string();
-        std::erase(name, '-');
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.file); });
 
 // Too big to check in: written here, each far over a limit that refuses it before it is read
 // whole (10 000 objects take 600 KB; a million, 60 MB, is never read past the file limit).
@@ -155,11 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"not-an-object.json", "is not a valid prefs file (not a JSON object)"},
         StoreCase{"corrupt-bytes.bin", "is not a valid prefs file (parse error at line 2, column 5: "},
         StoreCase{"empty.json", "is not a valid prefs file (parse error at line 1, column 1: "}),
-    [](const auto& info) {
-        std::string name = fs::path(info.param.file).stem().string();
-        std::erase(name, '-');
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.file); });
 
 TEST(CorpusStoreValid, IsReadWithoutALineAndLeftAsItWas) {
     engine::testkit::Harness h;
