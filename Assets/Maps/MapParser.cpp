@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -564,7 +565,8 @@ MapParseResult ParseMap(std::string_view text, MapDef& out, const MapLimits& lim
     try {
         json doc;
         DocumentBuilder builder(doc, text);
-        if (!json::sax_parse(text.begin(), text.end(), &builder)) return {builder.status(), builder.fault()};
+        if (!json::sax_parse(text.begin(), text.end(), &builder))
+            return {builder.status(), builder.fault().empty() ? "not JSON" : builder.fault()};
         if (!doc.is_object()) return {MapStatus::Invalid, "expected a JSON object at the top"};
         return MapReader(out, limits).Read(doc);
     } catch (const std::exception& e) {
