@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the screenshots need.
+# Installs the Debian 12 packages the build, the tests and the screenshots need, and any packages
+# named as arguments (scripts/fuzz.sh asks for clang this way).
 # Quiet and quick when everything is already there; apt-get runs only for what is missing.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # offscreen GL (Mesa llvmpipe through EGL, or an X server in memory)
   libgl1-mesa-dri libegl-dev libegl-mesa0 xvfb xauth
+  "$@"
 )
 
 declare -A installed=()

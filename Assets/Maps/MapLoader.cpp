@@ -15,7 +15,7 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <vector>
 
 namespace maps {
 
@@ -57,15 +57,79 @@ LoadedRoom Skip(const std::string& file, MapStatus status, const std::string& fa
     return out;
 }
 
+int TriangleCount(const engine::Mesh& mesh) {
+    size_t indices = 0;
+    for (int i = 0; i < mesh.subMeshCount(); ++i) indices += mesh.GetTriangles(i).size();
+    return static_cast<int>(indices / 3);
+}
+
+// Every object's mesh, or the first limit a mesh or the running total goes over.
+MapParseResult BuildMeshes(const MapDef& def, const MapLimits& limits, std::vector<ObjectMesh>& meshes) {
+    int total = 0;
+    for (size_t i = 0; i < def.objects.size(); ++i) {
+        ObjectMesh built = BuildObjectMesh(def.objects[i], def.materials);
+        const int triangles = TriangleCount(*built.mesh);
+        if (triangles > limits.trianglesPerMesh)
+            return {MapStatus::Limit, ObjectPlace(def, i) + ": " + std::to_string(triangles) +
+                                          " triangles, more than the limit of " +
+                                          std::to_string(limits.trianglesPerMesh) + " per object"};
+        total += triangles;
+        if (total > limits.trianglesPerMap)
+            return {MapStatus::Limit, "triangles: more than the limit of " + std::to_string(limits.trianglesPerMap) +
+                                          " in the room (reached at " + ObjectPlace(def, i) + ")"};
+        meshes.push_back(std::move(built));
+    }
+    return {};
+}
+
+Object* BuildRoomFromMeshes(const MapDef& def, std::vector<ObjectMesh> meshes, engine::Transform* parent) {
+    Object* root = Object::Create(def.root, parent);
+    std::vector<std::shared_ptr<engine::Material>> materials(def.materials.size());
+    for (size_t i = 0; i < def.objects.size(); ++i) {
+        const ObjectDef& od = def.objects[i];
+        ObjectMesh& built = meshes[i];
+        Object* o = Object::Create(od.name, root->transform());
+        o->SetTag(od.tag);
+        o->transform()->SetLocalPosition(od.position);
+        o->transform()->SetLocalRotation(engine::Quaternion::Euler(od.euler));
+
+        std::vector<std::shared_ptr<engine::Material>> slots;
+        for (int index : built.materials) {
+            auto& m = materials[static_cast<size_t>(index)];
+            if (!m) m = MakeMaterial(def.materials[static_cast<size_t>(index)]);
+            slots.push_back(m);
+        }
+        o->AddComponent<engine::MeshFilter>(built.mesh);
+        auto* renderer = o->AddComponent<engine::MeshRenderer>();
+        renderer->SetSharedMaterials(std::move(slots));
+        renderer->shadowCastingMode = od.castShadows ? engine::ShadowCastingMode::On : engine::ShadowCastingMode::Off;
+
+        const engine::Bounds& local = built.mesh->bounds();
+        switch (od.collider) {
+        case ColliderKind::Box: o->AddComponent<engine::BoxCollider>(local.center, local.size()); break;
+        case ColliderKind::Mesh: o->AddComponent<engine::MeshCollider>(built.mesh); break;
+        case ColliderKind::None: break;
+        }
+    }
+    for (const LightDef& light : def.lights) AddLight(light, root->transform());
+    return root;
+}
+
 LoadedRoom LoadText(const std::string& file, const std::string& shownName, engine::Transform* parent) {
+    const MapLimits limits;
     std::ifstream in(file, std::ios::binary);
     if (!in) return Skip(shownName, MapStatus::Missing, "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit is enough to refuse a file; the rest is never read.
+    std::string text(limits.fileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return Skip(shownName, MapStatus::Missing, "cannot read the file");
+    text.resize(static_cast<size_t>(in.gcount()));
     LoadedRoom out;
-    const MapParseResult parsed = ParseMap(text.str(), out.def);
-    if (!parsed.ok()) return Skip(shownName, parsed.status, parsed.fault);
-    out.root = BuildRoom(out.def, parent);
+    MapParseResult result = ParseMap(text, out.def, limits);
+    std::vector<ObjectMesh> meshes;
+    if (result.ok()) result = BuildMeshes(out.def, limits, meshes);
+    if (!result.ok()) return Skip(shownName, result.status, result.fault);
+    out.root = BuildRoomFromMeshes(out.def, std::move(meshes), parent);
     return out;
 }
 
@@ -87,35 +151,9 @@ LoadedRoom LoadRoomFile(const std::string& filePath, engine::Transform* parent) 
 }
 
 Object* BuildRoom(const MapDef& def, engine::Transform* parent) {
-    Object* root = Object::Create(def.root, parent);
-    std::vector<std::shared_ptr<engine::Material>> materials(def.materials.size());
-    for (const ObjectDef& od : def.objects) {
-        Object* o = Object::Create(od.name, root->transform());
-        o->SetTag(od.tag);
-        o->transform()->SetLocalPosition(od.position);
-        o->transform()->SetLocalRotation(engine::Quaternion::Euler(od.euler));
-
-        ObjectMesh built = BuildObjectMesh(od, def.materials);
-        std::vector<std::shared_ptr<engine::Material>> slots;
-        for (int index : built.materials) {
-            auto& m = materials[static_cast<size_t>(index)];
-            if (!m) m = MakeMaterial(def.materials[static_cast<size_t>(index)]);
-            slots.push_back(m);
-        }
-        o->AddComponent<engine::MeshFilter>(built.mesh);
-        auto* renderer = o->AddComponent<engine::MeshRenderer>();
-        renderer->SetSharedMaterials(std::move(slots));
-        renderer->shadowCastingMode = od.castShadows ? engine::ShadowCastingMode::On : engine::ShadowCastingMode::Off;
-
-        const engine::Bounds& local = built.mesh->bounds();
-        switch (od.collider) {
-        case ColliderKind::Box: o->AddComponent<engine::BoxCollider>(local.center, local.size()); break;
-        case ColliderKind::Mesh: o->AddComponent<engine::MeshCollider>(built.mesh); break;
-        case ColliderKind::None: break;
-        }
-    }
-    for (const LightDef& light : def.lights) AddLight(light, root->transform());
-    return root;
+    std::vector<ObjectMesh> meshes;
+    for (const ObjectDef& od : def.objects) meshes.push_back(BuildObjectMesh(od, def.materials));
+    return BuildRoomFromMeshes(def, std::move(meshes), parent);
 }
 
 } // namespace maps

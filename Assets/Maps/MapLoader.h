@@ -9,8 +9,9 @@
 // texture) and its collider (box for structure, floors and rugs; mesh for furniture, props
 // and stairs), named and tagged as in the file. Lights become children with a Light.
 //
-// A missing or malformed file is one log line naming the file and the fault; no object is
-// made and the caller skips the room.
+// A missing or malformed file, or one over MapLimits (its size, or the triangles of the built
+// meshes), is one log line naming the file and the fault; no object is made and the caller
+// skips the room.
 
 #include "MapDef.h"
 #include "MapParser.h"

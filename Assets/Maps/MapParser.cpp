@@ -1,16 +1,25 @@
 #include "MapParser.h"
 
+#include "engine/core/Log.h"
+#include "engine/math/Quaternion.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace maps {
 
 using engine::Color;
+using engine::Log;
+using engine::Quaternion;
 using engine::Vector3;
 using nlohmann::json;
 
@@ -18,6 +27,8 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr int kMaxSteps = 64;
+// JSON nesting; a map nests 6 deep (objects, an object, its parts, a part, its size).
+constexpr int kMaxDepth = 16;
 
 template <class E>
 using NameTable = std::initializer_list<std::pair<const char*, E>>;
@@ -35,14 +46,104 @@ const NameTable<ColliderKind> kColliders = {
     {"none", ColliderKind::None}, {"box", ColliderKind::Box}, {"mesh", ColliderKind::Mesh}};
 const NameTable<LightKind> kLights = {{"point", LightKind::Point}, {"directional", LightKind::Directional}};
 
+// A number as short as it reads: 1000, 0.5.
+std::string Short(double v) {
+    std::string s = std::to_string(v);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// "line 3, column 17" of a byte offset into `text` (both counted from 1).
+std::string Place(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// The exact value of a JSON number that is whole (1 and 1.0 alike), else nothing.
+std::optional<int64_t> WholeNumber(const json& j) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (j.is_number_integer()) return j.get<int64_t>();
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+// The library's own document builder with two additions: nesting deeper than a map needs is
+// refused before it is built (nothing downstream recurses on a deep value), and a number too
+// large for a double, which the library reports without a place, is given its line and column.
+class DocumentBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    DocumentBuilder(json& doc, std::string_view text) : json_sax_dom_parser(doc, false), text_(text) {}
+
+    const std::string& fault() const { return fault_; }
+    MapStatus status() const { return status_; }
+
+    bool start_object(std::size_t n) { return Enter() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Enter() && json_sax_dom_parser::start_array(n); }
+    bool end_object() { return --depth_, json_sax_dom_parser::end_object(); }
+    bool end_array() { return --depth_, json_sax_dom_parser::end_array(); }
+
+    // `position` is just past `token`, the text last read.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        if constexpr (std::is_same_v<Exception, json::parse_error>) {
+            // The library's message names the line and column; it loses its tag, and the text
+            // it last read, which may run long, is quoted short.
+            std::string what = e.what();
+            if (const auto tag = what.find("] "); what.starts_with("[json.exception.") && tag != std::string::npos)
+                what.erase(0, tag + 2);
+            if (const auto last = what.find("; last read: "); last != std::string::npos)
+                what = what.substr(0, last) + "; last read: " + Log::Quote(token);
+            fault_ = what;
+        } else {
+            fault_ = Place(text_, position - std::min(position, token.size())) + ": number out of range " +
+                     Log::Quote(token);
+        }
+        status_ = MapStatus::Syntax;
+        return json_sax_dom_parser::parse_error(position, token, e);
+    }
+
+private:
+    bool Enter() {
+        if (++depth_ <= kMaxDepth) return true;
+        fault_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        status_ = MapStatus::Limit;
+        return false;
+    }
+
+    std::string_view text_;
+    std::string fault_;
+    MapStatus status_ = MapStatus::Syntax;
+    int depth_ = 0;
+};
+
 // Walks one JSON document and keeps the first fault with the path to the value.
 class Reader {
 public:
     bool failed() const { return !fault_.empty(); }
     const std::string& fault() const { return fault_; }
+    MapStatus status() const { return status_; }
 
     void Fail(const std::string& where, const std::string& what) {
         if (!failed()) fault_ = where.empty() ? what : where + ": " + what;
+    }
+
+    // A fault of size rather than form: the map is over one of MapLimits.
+    void Over(const std::string& where, const std::string& what) {
+        if (failed()) return;
+        Fail(where, what);
+        status_ = MapStatus::Limit;
     }
 
     // Faults for keys the format does not know (catches typos such as "postion").
@@ -51,7 +152,7 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (const char* k : keys) known = known || it.key() == k;
-            if (!known) return Fail(where, "unknown key \"" + it.key() + "\"");
+            if (!known) return Fail(where, "unknown key " + Log::Quote(it.key()));
         }
     }
 
@@ -60,6 +161,17 @@ public:
         const double v = j.get<double>();
         if (!std::isfinite(v) || std::fabs(v) > 1.0e6) return Fail(where, "number out of range"), std::nullopt;
         return static_cast<float>(v);
+    }
+
+    // A whole number from lo to hi (counts: segments, steps).
+    int Whole(const json& obj, const char* key, const std::string& where, int fallback, int lo, int hi) {
+        if (!obj.contains(key)) return fallback;
+        const auto v = WholeNumber(obj[key]);
+        if (!v || *v < lo || *v > hi) {
+            Fail(Join(where, key), "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return fallback;
+        }
+        return static_cast<int>(*v);
     }
 
     float Number(const json& obj, const char* key, const std::string& where, float fallback, float lo, float hi) {
@@ -118,7 +230,7 @@ public:
             if (*s == name) return value;
         std::string names;
         for (const auto& entry : table) names += std::string(names.empty() ? "" : ", ") + entry.first;
-        Fail(Join(where, key), "\"" + *s + "\" is not one of " + names);
+        Fail(Join(where, key), Log::Quote(*s) + " is not one of " + names);
         return std::nullopt;
     }
 
@@ -130,25 +242,19 @@ public:
     static std::string Index(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
 
 private:
-    static std::string Short(float v) {
-        std::string s = std::to_string(v);
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    }
-
     std::string fault_;
+    MapStatus status_ = MapStatus::Invalid;
 };
 
 class MapReader {
 public:
-    explicit MapReader(MapDef& out) : map_(out) {}
+    MapReader(MapDef& out, const MapLimits& limits) : map_(out), limits_(limits) {}
 
-    std::string Read(const json& doc) {
+    MapParseResult Read(const json& doc) {
         r_.OnlyKeys(doc, "",
                     {"format", "root", "displayName", "spawn", "views", "materials", "models", "lights", "objects"});
-        if (r_.failed()) return r_.fault();
-        if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<int>() != kFormatVersion)
+        if (r_.failed()) return {r_.status(), r_.fault()};
+        if (!doc.contains("format") || WholeNumber(doc["format"]) != kFormatVersion)
             r_.Fail("format", "expected " + std::to_string(kFormatVersion));
         if (auto s = r_.String(doc, "root", "", true)) map_.root = *s;
         map_.displayName = r_.String(doc, "displayName", "", false).value_or(map_.root);
@@ -161,7 +267,9 @@ public:
         ReadModels(doc);
         ReadLights(doc);
         ReadObjects(doc);
-        return r_.fault();
+        CheckExtent();
+        if (!r_.failed()) return {};
+        return {r_.status(), r_.fault()};
     }
 
 private:
@@ -191,8 +299,11 @@ private:
         if (r_.failed()) return;
         if (!doc.contains("materials") || !doc["materials"].is_object() || doc["materials"].empty())
             return r_.Fail("materials", "expected an object of named materials");
+        if (doc["materials"].size() > static_cast<size_t>(limits_.materials))
+            return r_.Over("materials", std::to_string(doc["materials"].size()) + " materials, more than the limit of " +
+                                            std::to_string(limits_.materials));
         for (auto it = doc["materials"].begin(); it != doc["materials"].end() && !r_.failed(); ++it) {
-            const std::string where = "materials." + it.key();
+            const std::string where = "materials " + Log::Quote(it.key());
             const json& j = it.value();
             r_.OnlyKeys(j, where, {"pattern", "colors", "tile", "emission", "smoothness"});
             if (r_.failed()) return;
@@ -218,7 +329,7 @@ private:
         if (!name) return 0;
         auto it = materialIndex_.find(*name);
         if (it == materialIndex_.end()) {
-            r_.Fail(Reader::Join(where, key), "no material \"" + *name + "\"");
+            r_.Fail(Reader::Join(where, key), "no material " + Log::Quote(*name));
             return 0;
         }
         return it->second;
@@ -238,7 +349,7 @@ private:
         const float smallest = std::fmin(p.size.x, std::fmin(p.size.y, p.size.z));
         p.round = r_.Number(j, "round", where, 0.0f, 0.0f, smallest * 0.5f);
         p.taper = r_.Number(j, "taper", where, 1.0f, 0.0f, 4.0f);
-        p.segments = static_cast<int>(r_.Number(j, "segments", where, 16.0f, 3.0f, 64.0f));
+        p.segments = r_.Whole(j, "segments", where, p.segments, 3, 64);
         p.material = Material(j, "material", where);
         return p;
     }
@@ -247,6 +358,10 @@ private:
         std::vector<PartDef> parts;
         if (!j.is_array() || j.empty()) {
             r_.Fail(where, "expected a list of parts");
+            return parts;
+        }
+        if (j.size() > static_cast<size_t>(limits_.partsPerObject)) {
+            r_.Over(where, PartsOverLimit(j.size()));
             return parts;
         }
         for (size_t i = 0; i < j.size() && !r_.failed(); ++i) {
@@ -261,7 +376,7 @@ private:
         if (r_.failed() || !doc.contains("models")) return;
         if (!doc["models"].is_object()) return r_.Fail("models", "expected an object of named part lists");
         for (auto it = doc["models"].begin(); it != doc["models"].end() && !r_.failed(); ++it)
-            models_[it.key()] = Parts(it.value(), "models." + it.key());
+            models_[it.key()] = Parts(it.value(), "models " + Log::Quote(it.key()));
     }
 
     void ReadLights(const json& doc) {
@@ -290,7 +405,7 @@ private:
     // the first riser, centred across the flight). Edges stay sharp: the stair-ramp scan
     // samples straight down, and a rounded edge there would read as no tread.
     void Stairs(const json& j, const std::string& where, ObjectDef& o) {
-        const int steps = static_cast<int>(r_.Number(j, "steps", where, 0.0f, 1.0f, kMaxSteps));
+        const int steps = r_.Whole(j, "steps", where, 0, 1, kMaxSteps);
         const float rise = r_.Number(j, "rise", where, 0.0f, 0.1f, 20.0f);
         const float run = r_.Number(j, "run", where, 0.0f, 0.1f, 40.0f);
         const float width = r_.Number(j, "width", where, 0.0f, 0.5f, 200.0f);
@@ -329,11 +444,14 @@ private:
         if (!doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].empty())
             return r_.Fail("objects", "expected a list of objects");
         const json& list = doc["objects"];
+        if (list.size() > static_cast<size_t>(limits_.objects))
+            return r_.Over("objects", std::to_string(list.size()) + " objects, more than the limit of " +
+                                          std::to_string(limits_.objects));
         for (size_t i = 0; i < list.size() && !r_.failed(); ++i) {
             std::string where = Reader::Index("objects", i);
             const json& j = list[i];
             if (j.is_object() && j.contains("name") && j["name"].is_string())
-                where += " \"" + j["name"].get<std::string>() + "\"";
+                where += " " + Log::Quote(j["name"].get_ref<const std::string&>());
             r_.OnlyKeys(j, where, {"name",     "kind",  "tag",   "position", "euler", "collider", "shadows",
                                    "model",    "parts", "shape", "size",     "round", "taper",    "segments",
                                    "material", "steps", "rise",  "run",      "width", "materials"});
@@ -355,6 +473,7 @@ private:
             }
             ReadShape(j, where, o);
             if (!r_.failed() && o.parts.empty()) r_.Fail(where, "has no shape (give shape, parts, model or steps)");
+            if (o.parts.size() > static_cast<size_t>(limits_.partsPerObject)) r_.Over(where, PartsOverLimit(o.parts.size()));
             map_.objects.push_back(std::move(o));
         }
     }
@@ -384,7 +503,7 @@ private:
             auto name = r_.String(j, "model", where, true);
             if (!name) return;
             auto it = models_.find(*name);
-            if (it == models_.end()) return r_.Fail(Reader::Join(where, "model"), "no model \"" + *name + "\"");
+            if (it == models_.end()) return r_.Fail(Reader::Join(where, "model"), "no model " + Log::Quote(*name));
             o.parts = it->second;
         }
         if (j.contains("parts")) {
@@ -393,7 +512,37 @@ private:
         }
     }
 
+    std::string PartsOverLimit(size_t n) const {
+        return std::to_string(n) + " parts, more than the limit of " + std::to_string(limits_.partsPerObject) +
+               " per object";
+    }
+
+    // The box around every part's own box in the room's space: how far the physics, the
+    // navigation bake and the camera must reach.
+    void CheckExtent() {
+        if (r_.failed()) return;
+        Vector3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+        for (const ObjectDef& o : map_.objects) {
+            const Quaternion objectRotation = Quaternion::Euler(o.euler);
+            for (const PartDef& p : o.parts) {
+                const Quaternion partRotation = Quaternion::Euler(p.euler);
+                for (int c = 0; c < 8; ++c) {
+                    const Vector3 corner{(c & 1 ? 0.5f : -0.5f) * p.size.x, (c & 2 ? 0.5f : -0.5f) * p.size.y,
+                                         (c & 4 ? 0.5f : -0.5f) * p.size.z};
+                    const Vector3 at = o.position + objectRotation * (p.position + partRotation * corner);
+                    lo = Vector3::Min(lo, at);
+                    hi = Vector3::Max(hi, at);
+                }
+            }
+        }
+        const Vector3 span = hi - lo;
+        if (span.x <= limits_.extent && span.y <= limits_.extent && span.z <= limits_.extent) return;
+        r_.Over("extent", "the parts span " + Short(span.x) + " x " + Short(span.y) + " x " + Short(span.z) +
+                              ", more than the limit of " + Short(limits_.extent) + " along an axis");
+    }
+
     MapDef& map_;
+    const MapLimits& limits_;
     Reader r_;
     std::map<std::string, int> materialIndex_;
     std::map<std::string, std::vector<PartDef>> models_;
@@ -401,21 +550,29 @@ private:
 
 } // namespace
 
-MapParseResult ParseMap(std::string_view text, MapDef& out) {
+std::string ObjectPlace(const MapDef& def, size_t index) {
+    std::string place = Reader::Index("objects", index);
+    if (index < def.objects.size() && !def.objects[index].name.empty()) place += " " + Log::Quote(def.objects[index].name);
+    return place;
+}
+
+MapParseResult ParseMap(std::string_view text, MapDef& out, const MapLimits& limits) {
     out = MapDef{};
-    json doc;
+    if (text.size() > limits.fileBytes)
+        return {MapStatus::Limit, "the file is over the limit of " + std::to_string(limits.fileBytes) + " bytes"};
+    // Nothing the library or a reader throws (a type mismatch missed here, memory) may end the
+    // game: the map is refused like any other bad map.
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The library's message already names the line and column.
-        std::string what = e.what();
-        const auto colon = what.find("]: ");
-        return {MapStatus::Syntax, colon == std::string::npos ? what : what.substr(colon + 3)};
+        json doc;
+        DocumentBuilder builder(doc, text);
+        if (!json::sax_parse(text.begin(), text.end(), &builder))
+            return {builder.status(), builder.fault().empty() ? "not JSON" : builder.fault()};
+        if (!doc.is_object()) return {MapStatus::Invalid, "expected a JSON object at the top"};
+        return MapReader(out, limits).Read(doc);
+    } catch (const std::exception& e) {
+        out = MapDef{};
+        return {MapStatus::Invalid, std::string("cannot be read: ") + e.what()};
     }
-    if (!doc.is_object()) return {MapStatus::Invalid, "expected a JSON object at the top"};
-    std::string fault = MapReader(out).Read(doc);
-    if (!fault.empty()) return {MapStatus::Invalid, std::move(fault)};
-    return {};
 }
 
 } // namespace maps

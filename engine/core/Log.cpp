@@ -31,6 +31,29 @@ std::string Log::Format(LogLevel level, std::string_view line) {
     }
 }
 
+std::string Log::Quote(std::string_view text) {
+    constexpr size_t kMaxBytes = 40;
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "\"";
+    size_t i = 0;
+    for (; i < text.size() && i < kMaxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) out += text[i++];
+    if (i < text.size()) out += "...";
+    return out + "\"";
+}
+
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

@@ -29,6 +29,10 @@ public:
     static void SetEcho(bool echo);
     // "Warning: " / "Error: " prefixes as written to the file and standard error.
     static std::string Format(LogLevel level, std::string_view line);
+    // Outside text (a name or key read from a file) as it may stand inside one line: in double
+    // quotes, quotes, backslashes and control characters escaped, cut after 40 bytes (on a
+    // character boundary) with "...".
+    static std::string Quote(std::string_view text);
 };
 
 } // namespace engine

@@ -1,15 +1,15 @@
 #include "engine/core/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefsFile.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace engine {
@@ -20,8 +20,11 @@ namespace {
 
 struct PrefsState {
     std::string dir;
-    std::map<std::string, int, std::less<>> values;
+    PrefsValues values;
     bool dirty = false;
+    // What kept a foreign file from being set aside ("could not be set aside as ... (why)");
+    // while it is still in place no save may write over it. Empty when there is none.
+    std::string stuck;
 };
 
 PrefsState& State() {
@@ -31,48 +34,78 @@ PrefsState& State() {
 
 fs::path FilePath() { return fs::path(State().dir) / "prefs.json"; }
 
-// Moves a bad file out of the way so the next save cannot destroy what a person may
-// still want to recover.
-void SetAside(const fs::path& file, const std::string& why) {
-    fs::path aside = file;
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
+
+// Moves a bad file out of the way, unchanged, so that the next save cannot destroy what a
+// person may still want to recover. Empty when it moved, else why not; `aside` is its new name.
+std::string SetAside(const fs::path& file, fs::path& aside) {
+    std::error_code ec;
+    aside = file;
     aside += ".corrupt";
-    for (int n = 1; fs::exists(aside); ++n) {
+    for (int n = 1; fs::exists(aside, ec); ++n) {
         aside = file;
         aside += ".corrupt" + std::to_string(n);
     }
-    std::error_code ec;
     fs::rename(file, aside, ec);
-    Log::Error("[Prefs] " + file.string() + ": " + why + "; kept as " + aside.filename().string() +
-               ", starting on defaults");
+    return ec ? ec.message() : "";
+}
+
+void KeepForeign(const fs::path& file, const std::string& why) {
+    fs::path aside;
+    const std::string failed = SetAside(file, aside);
+    const std::string head = "[Prefs] " + file.string() + ": " + why + "; ";
+    if (failed.empty()) {
+        Log::Error(head + "kept as " + aside.filename().string() + ", starting on defaults");
+        return;
+    }
+    State().stuck = "could not be set aside as " + aside.filename().string() + " (" + failed + ")";
+    Log::Error(head + State().stuck + ", so it stays as it is and no save writes over it; starting on defaults");
 }
 
 void Load() {
     PrefsState& s = State();
     s.values.clear();
     s.dirty = false;
+    s.stuck.clear();
     const fs::path file = FilePath();
     std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        SetAside(file, "cannot be read");
+    const bool exists = fs::exists(file, ec);
+    if (ec) {
+        s.stuck = "could not be looked at (" + ec.message() + ")";
+        Log::Error("[Prefs] " + file.string() + ": " + s.stuck + ", so no save writes over it; starting on defaults");
         return;
     }
+    if (!exists) return;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return KeepForeign(file, "cannot be read (" + ErrnoText() + ")");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        SetAside(file, "is not a valid prefs file");
-        return;
+    std::string why;
+    if (!ParsePrefs(text.str(), s.values, why)) KeepForeign(file, why);
+}
+
+// Writes `text` to a temporary file, flushes it to the disk and renames it over `file`, so
+// that a crash at any moment leaves either the old file or the new one. Empty when it did,
+// else why not.
+std::string WriteReplacing(const fs::path& file, const std::string& text) {
+    fs::path tmp = file;
+    tmp += ".tmp";
+    const std::string tmpName = tmp.filename().string();
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return "cannot create " + tmpName + " (" + ErrnoText() + ")";
+    std::string failed;
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+        failed = "cannot write " + tmpName + " (" + ErrnoText() + ")";
+    else if (fsync(fileno(f)) != 0)
+        failed = "cannot flush " + tmpName + " to the disk (" + ErrnoText() + ")";
+    if (std::fclose(f) != 0 && failed.empty()) failed = "cannot close " + tmpName + " (" + ErrnoText() + ")";
+    std::error_code ec;
+    if (failed.empty()) {
+        fs::rename(tmp, file, ec);
+        if (ec) failed = "cannot rename " + tmpName + " to " + file.filename().string() + " (" + ec.message() + ")";
     }
-    for (auto& [key, value] : doc.items()) {
-        if (!value.is_number_integer()) {
-            SetAside(file, "holds a non-integer value under \"" + key + "\"");
-            s.values.clear();
-            return;
-        }
-        s.values[key] = value.get<int>();
-    }
+    if (!failed.empty()) fs::remove(tmp, ec);
+    return failed;
 }
 
 } // namespace
@@ -127,22 +160,16 @@ bool Prefs::hasUnsavedChanges() { return State().dirty; }
 bool Prefs::Save() {
     PrefsState& s = State();
     if (!s.dirty) return true;
-    if (s.dir.empty()) return false;
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [k, v] : s.values) doc[k] = v;
-    const std::string text = doc.dump(1);
     const fs::path file = FilePath();
-    fs::path tmp = file;
-    tmp += ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = f && std::fflush(f) == 0 && fsync(fileno(f)) == 0 && ok;
-    if (f) std::fclose(f);
-    std::error_code ec;
-    if (ok) fs::rename(tmp, file, ec);
-    if (!ok || ec) {
-        fs::remove(tmp, ec);
-        Log::Error("[Prefs] cannot save " + file.string());
+    std::string failed;
+    if (s.dir.empty())
+        failed = "no data folder is open";
+    else if (!s.stuck.empty())
+        failed = "the file there " + s.stuck + " and would be lost";
+    else
+        failed = WriteReplacing(file, FormatPrefs(s.values));
+    if (!failed.empty()) {
+        Log::Error("[Prefs] cannot save " + file.string() + ": " + failed);
         return false;
     }
     s.dirty = false;

@@ -1,10 +1,13 @@
 #pragma once
 // Prefs: the integer key-value store behind every stored value of the game.
 //
-// One file, <data dir>/prefs.json. Save writes a temporary file, flushes it and renames it
-// over the old one, so a crash mid-write never leaves a torn file. A corrupt, truncated or
-// unreadable file is kept aside as prefs.json.corrupt (numbered if that exists), reported in
-// the log, and the game starts on defaults. Unsaved writes are saved at pause and at quit.
+// One file, <data dir>/prefs.json (its text: PrefsFile.h). Save writes a temporary file,
+// flushes it and renames it over the old one, so a crash mid-write never leaves a torn file.
+// A foreign file (corrupt, truncated, unreadable, or holding a value that is not an int) is
+// kept aside unchanged as prefs.json.corrupt (numbered if that exists), reported in one log
+// line, and the game starts on defaults. When it cannot be moved (a read-only folder), the
+// line says so and why, and no save of this run writes over it. A failed save logs why.
+// Unsaved writes are saved at pause and at quit.
 
 #include <string>
 #include <string_view>
@@ -24,7 +27,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes the file if anything changed since the last save. False when it cannot.
+    // Writes the file if anything changed since the last save. False, with a log line giving
+    // the reason, when it cannot.
     static bool Save();
     static bool hasUnsavedChanges();
 };

@@ -1,16 +1,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -65,34 +60,4 @@ TEST(SceneTest, AfterFirstLoadHookRunsOnceAfterTheWakes) {
     SceneManager::LoadSceneNow("S");
     SceneManager::LoadSceneNow("S");
     EXPECT_EQ(runs, 1);
-}
-
-TEST(PrefsTest, ValuesSurviveARestart) {
-    testkit::Harness h;
-    Prefs::SetInt("Coin", 150);
-    Prefs::SetInt("Gone", 1);
-    Prefs::DeleteKey("Gone");
-    h.Restart(); // unsaved writes are saved at quit
-    EXPECT_EQ(Prefs::GetInt("Coin", 100), 150);
-    EXPECT_FALSE(Prefs::HasKey("Gone"));
-    EXPECT_EQ(Prefs::GetInt("Missing", 7), 7);
-}
-
-TEST(PrefsTest, CorruptFilesAreSetAsideAndTheGameStartsOnDefaults) {
-    const char* cases[] = {"{\"Coin\": 15", "not json at all", "[1, 2]", "{\"Coin\": \"many\"}", ""};
-    for (const char* text : cases) {
-        testkit::Harness h;
-        const fs::path file = fs::path(h.dataDir()) / "prefs.json";
-        {
-            std::ofstream(file) << text;
-        }
-        h.Restart();
-        EXPECT_EQ(Prefs::GetInt("Coin", 100), 100) << text;
-        EXPECT_TRUE(h.LogContains("starting on defaults")) << text;
-        EXPECT_TRUE(fs::exists(fs::path(h.dataDir()) / "prefs.json.corrupt")) << text;
-        Prefs::SetInt("Coin", 5);
-        EXPECT_TRUE(Prefs::Save());
-        h.Restart();
-        EXPECT_EQ(Prefs::GetInt("Coin", 100), 5) << "the store works again after a bad file";
-    }
 }

@@ -123,7 +123,86 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"badColour",
                   Map(kFloor, R"("lights": [{"name": "L", "type": "point", "position": [0, 9, 0], "color": "pink"}],)"),
                   MapStatus::Invalid, "lights[0].color: expected a colour"},
-        FaultCase{"noObjects", Map(""), MapStatus::Invalid, "objects: expected a list of objects"}),
+        FaultCase{"noObjects", Map(""), MapStatus::Invalid, "objects: expected a list of objects"},
+        FaultCase{"numberOverflow",
+                  Map(R"({"name": "Box", "kind": "prop", "position": [0, 0, 0], "shape": "box", "size": [1e400, 1, 94], "material": "wood"})"),
+                  MapStatus::Syntax, "line 3, column 207: number out of range \"1e400\""},
+        FaultCase{"formatBeyondInt", R"({"format": 4294967297})", MapStatus::Invalid, "format: expected 1"},
+        FaultCase{"formatFraction", R"({"format": 1.5})", MapStatus::Invalid, "format: expected 1"},
+        FaultCase{
+            "segmentsFraction",
+            Map(R"({"name": "Ball", "kind": "prop", "position": [0, 0, 0], "shape": "sphere", "size": [1, 1, 1], "segments": 12.5, "material": "wood"})"),
+            MapStatus::Invalid, "segments: expected a whole number from 3 to 64"},
+        FaultCase{
+            "segmentsBeyondInt",
+            Map(R"({"name": "Ball", "kind": "prop", "position": [0, 0, 0], "shape": "sphere", "size": [1, 1, 1], "segments": 4294967299, "material": "wood"})"),
+            MapStatus::Invalid, "segments: expected a whole number from 3 to 64"},
+        FaultCase{
+            "stepsBeyondInt",
+            Map(R"({"name": "Steps", "kind": "stairs", "position": [0, 0, 0], "steps": 4294967297, "rise": 4, "run": 6, "width": 10, "materials": ["wood"]})"),
+            MapStatus::Invalid, "steps: expected a whole number from 1 to 64"},
+        FaultCase{"nameOnOneLine", Map(R"({"name": "Sofa\nError: x", "kind": "prop", "colour": "red"})"),
+                  MapStatus::Invalid, "objects[0] \"Sofa\\x0AError: x\": unknown key \"colour\""},
+        FaultCase{"tooDeep", R"({"format": 1, "objects": [[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]})", MapStatus::Limit,
+                  "nested deeper than 16 levels"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Three objects, two materials, a model of two parts, an object of three parts, 20 units wide:
+// each limit is met exactly (accepted) and missed by one (refused).
+const std::string kFull = R"({"format": 1, "root": "Tiny", "spawn": {"position": [0, 7, 0]},
+  "materials": {"wood": {"colors": ["#AA7744"]}, "felt": {"colors": ["#3377AA"]}},
+  "models": {"stool": [{"shape": "cylinder", "position": [0, 2, 0], "size": [3, 4, 3], "material": "wood"},
+                       {"shape": "box", "position": [0, 4.5, 0], "size": [3, 1, 3], "material": "felt"}]},
+  "objects": [)" + kFloor + R"(,
+    {"name": "Rug", "kind": "rug", "position": [0, 0, 0], "shape": "box", "size": [4, 0.2, 4], "material": "felt"},
+    {"name": "Stool", "kind": "furniture", "position": [2, 0, 3], "model": "stool",
+     "parts": [{"shape": "sphere", "position": [0, 6, 0], "size": [1, 1, 1], "material": "felt"}]}]})";
+
+template <class T>
+maps::MapLimits With(T maps::MapLimits::*field, T value) {
+    maps::MapLimits limits;
+    limits.*field = value;
+    return limits;
+}
+
+struct LimitCase {
+    const char* label;
+    maps::MapLimits limits;
+    const char* fault; // how the fault starts; empty: accepted
+};
+
+class MapParserLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(MapParserLimit, IsMetOrNamedInTheFault) {
+    MapDef def;
+    const auto r = ParseMap(kFull, def, GetParam().limits);
+    if (*GetParam().fault == '\0') {
+        EXPECT_TRUE(r.ok()) << r.fault;
+        return;
+    }
+    EXPECT_EQ(r.status, MapStatus::Limit);
+    EXPECT_EQ(r.fault.rfind(GetParam().fault, 0), 0u) << r.fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapParserLimit,
+    ::testing::Values(
+        LimitCase{"fileAtLimit", With(&maps::MapLimits::fileBytes, kFull.size()), ""},
+        LimitCase{"fileOver", With(&maps::MapLimits::fileBytes, kFull.size() - 1),
+                  "the file is over the limit of "},
+        LimitCase{"objectsAtLimit", With(&maps::MapLimits::objects, 3), ""},
+        LimitCase{"objectsOver", With(&maps::MapLimits::objects, 2), "objects: 3 objects, more than the limit of 2"},
+        LimitCase{"materialsAtLimit", With(&maps::MapLimits::materials, 2), ""},
+        LimitCase{"materialsOver", With(&maps::MapLimits::materials, 1),
+                  "materials: 2 materials, more than the limit of 1"},
+        LimitCase{"partsAtLimit", With(&maps::MapLimits::partsPerObject, 3), ""},
+        LimitCase{"partsOver", With(&maps::MapLimits::partsPerObject, 2),
+                  "objects[2] \"Stool\": 3 parts, more than the limit of 2 per object"},
+        LimitCase{"modelOver", With(&maps::MapLimits::partsPerObject, 1),
+                  "models \"stool\": 2 parts, more than the limit of 1 per object"},
+        LimitCase{"extentAtLimit", With(&maps::MapLimits::extent, 20.0f), ""},
+        LimitCase{"extentOver", With(&maps::MapLimits::extent, 19.5f),
+                  "extent: the parts span 20 x 7.5 x 20, more than the limit of 19.5 along an axis"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class MapLoaderFile : public ::testing::Test {

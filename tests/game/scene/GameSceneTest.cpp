@@ -45,11 +45,25 @@ TEST(GameSceneTest, BootLoadsTheGameSceneWithItsObjects) {
     EXPECT_EQ(Object::FindIncludingInactive("Bullet"), nullptr) << "templates are never in the scene";
 }
 
-TEST(GameSceneTest, AMalformedMapIsOneLogLineAndTheGameStillStarts) {
+// A bad Room2.json: a syntax error, and regression inputs of the fuzz corpus that once aborted
+// the game or ran it out of memory (a number out of range, a prop of 2.17M triangles, a floor
+// of 20000 x 20000).
+struct BadMap {
+    const char* label;
+    const char* source; // a corpus file, or the text itself
+};
+
+class GameSceneBadMap : public ::testing::TestWithParam<BadMap> {};
+
+TEST_P(GameSceneBadMap, IsOneLogLineAndTheGameStartsWithTheOtherRooms) {
     testkit::Harness h;
     const fs::path dir = fs::path(h.dataDir()) / "res";
     fs::create_directories(dir / "Maps");
-    std::ofstream(dir / "Maps" / "Room2.json") << "{ \"format\": 1, \"root\": ";
+    const std::string source = GetParam().source;
+    if (source.ends_with(".json"))
+        fs::copy_file(fs::path(HS_SOURCE_DIR) / "tests/fuzz/corpus/maps" / source, dir / "Maps" / "Room2.json");
+    else
+        std::ofstream(dir / "Maps" / "Room2.json") << source;
     std::vector<std::string> paths = Resources::searchPaths();
     paths.insert(paths.begin(), dir.string());
     Resources::SetSearchPaths(paths);
@@ -59,9 +73,20 @@ TEST(GameSceneTest, AMalformedMapIsOneLogLineAndTheGameStillStarts) {
     h.Step(2);
     EXPECT_EQ(h.LogCount("Maps/Room2.json"), 1);
     EXPECT_EQ(Object::FindIncludingInactive("Room2"), nullptr);
+    EXPECT_NE(Object::Find("Room"), nullptr);
     EXPECT_NE(Object::FindIncludingInactive("Room3"), nullptr);
     EXPECT_NE(Object::Find("Player"), nullptr);
+    Object::FindObjectOfType<GameModeManager>()->StartMode2();
+    h.Step();
+    EXPECT_TRUE(h.LogContains("seekerBots=3 (of 7 spawned)")) << "a round starts in the first room";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, GameSceneBadMap,
+                         ::testing::Values(BadMap{"syntax", "{ \"format\": 1, \"root\": "},
+                                           BadMap{"numberOutOfRange", "number-out-of-range.json"},
+                                           BadMap{"hugeProp", "huge-prop.json"},
+                                           BadMap{"floor20000", "floor-20000.json"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameSceneTest, AReloadKeepsTheTemplatesAndStillSpawnsTheBots) {
     testkit::Harness h;
