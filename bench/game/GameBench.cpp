@@ -112,7 +112,9 @@ RoundResult PlayRound(int characters) {
     const char* argv[] = {"hideseek", "--headless", "--start-mode", "2", "--seed", kSeed, "--seconds", kSeconds};
     engine::AppOptions options;
     std::string error;
-    engine::AppOptions::Parse(static_cast<int>(std::size(argv)), argv, options, error);
+    if (engine::AppOptions::Parse(static_cast<int>(std::size(argv)), argv, scenes::CommandLineFlags(), options, error) !=
+        engine::ParseStatus::Run)
+        std::fprintf(stderr, "bench_game: %s\n", error.c_str());
     engine::Log::SetEcho(false);
 
     RoundResult result;
