@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
+
+// World units/s², the fall of every character controller: ragdolls fall as fast.
+constexpr float kWorldGravity = 70.0f;
 
 // Rooms in level order; only the first is shown at start.
 std::vector<maps::LoadedRoom> LoadRoomsInShowOrder() {
@@ -111,6 +115,7 @@ void BuildSampleScene(engine::Scene& scene) {
         spawn.position = {0.f, 7.f, 0.f};
         homeShot.position = {0.f, 14.f, -30.f};
     }
+    engine::Physics::SetGravity({0.f, -kWorldGravity, 0.f});
     AddSun();
     AddMainCamera(homeShot);
     AddPlayers(spawn);
@@ -124,6 +129,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WirePlayerAndCamera(scene);
     WireBots(scene);
     WireSeekers(scene);
+    WirePaint(scene);
 }
 
 } // namespace scenes

@@ -7,6 +7,7 @@
 #include "PlayerRef.h"
 #include "Ragdoll.h"
 #include "RoomShadows.h"
+#include "VorliskPaint.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -204,7 +205,7 @@ std::vector<std::string> GameModeManager::BotNames() const {
 
 // ---- bot controllers, lobby, body painter -----------------------------------------------------
 
-void GameModeManager::FindLaterCollaborators() {}
+void GameModeManager::FindLaterCollaborators() { painter = Object::FindObjectOfType<VorliskPaint>(); }
 
 GameModeManager::ControllerState GameModeManager::HiderState() const { return {}; }
 
@@ -241,4 +242,9 @@ void GameModeManager::StartSeekers(bool chasePlayer, const std::vector<std::stri
 
 GameModeManager::Slots GameModeManager::LobbySlots() const { return {}; }
 
-void GameModeManager::ClosePaint() {}
+void GameModeManager::ClosePaint() {
+    VorliskPaint* paint = painter.get();
+    if (!paint) return;
+    paint->CloseDrawing();
+    paint->ResetPaint();
+}

@@ -22,6 +22,7 @@ class BotManager;
 class BotSeekController;
 class JoystickMover;
 class LevelManager;
+class VorliskPaint;
 
 class GameModeManager : public engine::Behaviour {
 public:
@@ -121,6 +122,7 @@ private:
     engine::Handle<BotSeekController> seekCtrl;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;
+    engine::Handle<VorliskPaint> painter;
     engine::Handle<engine::Transform> playerTf;
     engine::Vector3 playerHomePos;
     engine::Quaternion playerHomeRot;

@@ -7,6 +7,7 @@
 //   2. kGunHolder  the gun holder shows or hides the gun in the posed hand
 //   3. kCamera     the camera follows the posed characters
 //   4. kFacing     what is placed against the final camera: the crosshair, the name tags
+//   5. kPaintUpload the body paint canvas goes to the texture once, after every stamp of the frame
 //
 // The values are positive so that these classes still start and update after ordinary
 // components, and stay below GameModeManager (50), which starts last but for the home screen.
@@ -17,5 +18,6 @@ inline constexpr int kBoneAim = 10;
 inline constexpr int kGunHolder = 20;
 inline constexpr int kCamera = 30;
 inline constexpr int kFacing = 40;
+inline constexpr int kPaintUpload = 45;
 
 } // namespace LateOrder

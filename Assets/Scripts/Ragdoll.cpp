@@ -167,7 +167,8 @@ void Ragdoll::Build() {
         joint->SetSwing1Limit(swingLimit);
         joint->SetSwing2Limit(swingLimit);
     }
-    built = true;
+    // A rig without the table's bones stays unbuilt, so Deactivate leaves its controller alone.
+    built = !parts.empty();
 }
 
 bool Ragdoll::Activate(const Vector3& worldHitPoint, const Vector3& worldDir, float forceScale, bool autoDespawn) {

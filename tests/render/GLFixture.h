@@ -20,19 +20,25 @@
 
 namespace engine::testing {
 
+// A hidden window of the given size for a whole test binary (kept until the process ends); null,
+// with the reason in `error`, where no GL context can be had.
+inline GLWindow* CreateOffscreenWindow(int width, int height, std::string& error) {
+    GLWindowDef def;
+    def.width = width;
+    def.height = height;
+    def.visible = false;
+    def.resizable = false;
+    def.vsync = false;
+    return GLWindow::Create(def, error).release();
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 64;
 
     static void SetUpTestSuite() {
         if (window_ || !error_.empty()) return;
-        GLWindowDef def;
-        def.width = kSize;
-        def.height = kSize;
-        def.visible = false;
-        def.resizable = false;
-        def.vsync = false;
-        window_ = GLWindow::Create(def, error_).release();
+        window_ = CreateOffscreenWindow(kSize, kSize, error_);
     }
 
     void SetUp() override {

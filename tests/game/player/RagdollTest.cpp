@@ -198,6 +198,13 @@ TEST(RagdollTest, RigWithoutPrefixedBonesGivesNoRagdoll) {
     EXPECT_EQ(Ragdoll::Trigger(dummy->transform(), {0, 0, 0}, {0, 0, 1}, 1, true), nullptr);
     EXPECT_EQ(Ragdoll::Trigger(nullptr, {0, 0, 0}, {0, 0, 1}, 1, true), nullptr);
     EXPECT_TRUE(dummy->GetComponent<Animator>()->enabled());
+    // The component the failed trigger left behind is torn down at the next Home or round
+    // start: the character keeps its controller.
+    Ragdoll* left = dummy->GetComponent<Ragdoll>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->IsRagdolling());
+    left->Teardown();
+    EXPECT_TRUE(dummy->GetComponent<CharacterController>()->enabled());
 }
 
 TEST(RagdollTest, GameCharacterGoesLimpAndStandsUpAgain) {
