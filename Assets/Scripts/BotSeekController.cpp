@@ -69,6 +69,29 @@ engine::Text* BindText(Object* canvas, const char* name, const std::shared_ptr<e
 const int BotSeekController::SpeedHash = engine::Animator::StringToHash("Speed");
 const int BotSeekController::PoseHash = engine::Animator::StringToHash("Pose");
 
+const char* BotSeekController::ModeName(Mode m) {
+    switch (m) {
+    case Mode::Waiting: return "waiting";
+    case Mode::Patrolling: return "patrolling";
+    case Mode::Scanning: return "scanning";
+    case Mode::Sensing: return "sensing";
+    case Mode::Investigating: return "investigating";
+    case Mode::Chasing: return "chasing";
+    case Mode::Aiming: return "aiming";
+    }
+    return "?";
+}
+
+void BotSeekController::SetMode(SeekBot& b, Mode mode) {
+    if (b.mode == mode) return;
+    if (logModes) {
+        const engine::Transform* tf = b.tf.get();
+        engine::Log::Info(std::string("[BotSeek] ") + (tf ? tf->object()->name() : std::string("?")) + " " +
+                          ModeName(b.mode) + " -> " + ModeName(mode));
+    }
+    b.mode = mode;
+}
+
 // ---- clock formulas ----------------------------------------------------------------------
 
 int BotSeekController::ClockSeconds(State s, float graceLeft, float timeLeft) {
@@ -213,9 +236,10 @@ void BotSeekController::Update() {
     PollPlayerColor(dt);
 
     for (SeekBot& b : bots) {
-        if (b.activateTimer > 0.0f) {
+        if (b.mode == Mode::Waiting) {
             b.activateTimer -= dt;
             SetSpeed(b, 0.0f);
+            if (b.activateTimer <= 0.0f) SetMode(b, Mode::Patrolling);
         } else {
             if (b.fireTimer > 0.0f) b.fireTimer -= dt;
             StepBot(b, dt);

@@ -45,8 +45,27 @@ class BotSeekController : public engine::Behaviour {
 public:
     enum State : int { Idle = 0, Grace = 1, Searching = 2, Over = 3 };
 
-    // One seeker bot of the round. A bot has no mode of its own: what it does in a frame follows
-    // from these flags and timers (waiting, investigating, sniff-holding, chasing, patrolling).
+    // What one seeker is doing. A bot is in one mode at a time, and SetMode is the one place
+    // where it changes.
+    enum class Mode : uint8_t {
+        // Its start delay of the round runs.
+        Waiting,
+        // Walking to its search point (a new one when it has none).
+        Patrolling,
+        // Standing at its reached search point, glancing around.
+        Scanning,
+        // Standing and checking a close target it cannot see.
+        Sensing,
+        // Walking to a suspicious point (or back to its spawn) and looking around there.
+        Investigating,
+        // Walking to where it last detected its target.
+        Chasing,
+        // The catch sequence: facing the frozen player, then shooting.
+        Aiming,
+    };
+    static const char* ModeName(Mode m);
+
+    // One seeker bot of the round.
     struct SeekBot {
         engine::Handle<engine::Transform> tf;
         // First animator and skinned renderer in the bot's tree, inactive ones included; the
@@ -59,6 +78,7 @@ public:
         engine::Vector3 originPos;
         engine::Quaternion originRot;
         engine::Color originColor = engine::Color::white;
+        Mode mode = Mode::Waiting;
 
         // Current navigation path (empty: none) and the corner being walked to.
         std::vector<engine::Vector3> corners;
@@ -97,18 +117,15 @@ public:
         // Vertical speed under gravity, units/s.
         float vy = 0.0f;
         // Chase.
-        bool alerted = false;
         engine::Vector3 lastSeen;
         engine::Vector3 seenVel;
         bool seenHasVel = false;
         float backupTimer = 0.0f;
         // Investigation of a suspicious point.
-        bool investigating = false;
         float investigateTimer = 0.0f;
         engine::Vector3 investigatePoint;
         // Close-range sensing.
         float sniff01 = 0.0f;
-        bool sniffHold = false;
         float sniffHoldTimer = 0.0f;
         float sniffSuppressTimer = 0.0f;
         float sniffPathTimer = 0.0f;
@@ -215,6 +232,8 @@ public:
     // over this time). Keep below the round length so the final stretch is max-intensity. Larger
     // = the player stays safe longer.
     float escalationFullTime = 90.0f;
+    // Debug: log every change of a bot's mode.
+    bool logModes = false;
 
     // ---- chase and investigation ----
     // SEEKER SUSPICION: after losing a target, seconds a bot spends walking to the last spot it
@@ -316,6 +335,10 @@ private:
     // marked checked too, so a bot never scans one spot again for each point near it.
     void MarkScannedAround(const engine::Vector3& pos);
     void ReleaseClaim(int idx);
+    // The bot lets its search point go: marked checked (which frees it too), or only freed.
+    void DropPoint(SeekBot& b, bool checked);
+    // The one place where a bot's mode changes.
+    void SetMode(SeekBot& b, Mode mode);
     // Corners of a path over the navigation mesh (ends snapped within 18); empty for none.
     std::vector<engine::Vector3> ComputePath(const engine::Vector3& from, const engine::Vector3& to) const;
     bool PathReaches(const engine::Vector3& from, const engine::Vector3& to) const;

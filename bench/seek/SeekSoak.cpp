@@ -262,7 +262,8 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
             std::vector<bool> headwayDue(watch.size());
             for (size_t i = 0; i < watch.size(); ++i) {
                 const auto& b = BotSeekAccess::Bots(*seek)[i];
-                headwayDue[i] = !b.investigating && !b.sniffHold && b.activateTimer <= 0.0f &&
+                using Mode = BotSeekController::Mode;
+                headwayDue[i] = b.mode != Mode::Investigating && b.mode != Mode::Sensing && b.mode != Mode::Waiting &&
                                 b.progressTimer + dt >= 1.4f && b.stuckTimer + dt <= 1.5f;
             }
             h.Step(1);
