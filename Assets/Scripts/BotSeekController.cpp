@@ -17,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -116,6 +117,7 @@ void BotSeekController::Start() {
     botMgr = Object::FindObjectOfType<BotManager>();
     camCtrl = Object::FindObjectOfType<CameraController>();
     FindLaterCollaborators();
+    bulletPrefab = engine::Resources::LoadTemplate("Bullet");
     AuthorUI();
 }
 
@@ -171,6 +173,7 @@ void BotSeekController::StartSeeking() {
     EnsureNavMesh();
     ComputeFloorY();
     ResetBots();
+    AttachGunsToSeekers();
     BuildSearchPoints();
 
     checkedAt.assign(searchPoints.size(), -9999.0f);
@@ -190,6 +193,8 @@ void BotSeekController::StartSeeking() {
 
 void BotSeekController::StopMode() {
     state = Idle;
+    CancelInvoke();
+    sampler.ClearCharacterCache();
     RestorePlayerRagdoll();
     ResetBots();
     RestorePlayer();
@@ -211,6 +216,10 @@ void BotSeekController::Update() {
 
     const float dt = engine::Time::deltaTime();
     playerBounds = PlayerBounds();
+    if (_spotting) {
+        UpdateSpot();
+        return;
+    }
 
     if (state == Grace) {
         if (chasePlayer) {

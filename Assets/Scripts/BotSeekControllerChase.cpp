@@ -18,6 +18,12 @@ constexpr float kTurnRate = 10.0f;
 
 } // namespace
 
+// The chase that follows a detection comes later: until then a detecting bot goes on with what
+// it was doing until it acts, and a lost target changes nothing.
+void BotSeekController::OnTargetDetected(SeekBot&, Transform*, float) {}
+
+void BotSeekController::OnTargetLost(SeekBot&, float) {}
+
 void BotSeekController::BeginInvestigate(SeekBot& b, const Vector3& point) {
     SetMode(b, Mode::Investigating);
     b.investigatePoint = point;

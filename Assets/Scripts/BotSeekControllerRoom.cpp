@@ -178,11 +178,6 @@ void BotSeekController::ComputeFloorY() {
 
 // ---- bot reset ---------------------------------------------------------------------------
 
-void BotSeekController::ClearSpot() {
-    if (GameModeManager* g = gmm.get()) g->SetPlayerFrozen(false);
-    if (CameraController* cam = camCtrl.get()) cam->ClearSpotView();
-}
-
 void BotSeekController::RestorePlayerRagdoll() {
     if (!playerRagdoll && playerTf) playerRagdoll = playerTf->object()->GetComponent<Ragdoll>();
     if (Ragdoll* r = playerRagdoll.get()) {
