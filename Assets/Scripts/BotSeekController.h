@@ -396,6 +396,18 @@ public:
     static int64_t GridKey(const engine::Vector3& point, float cell);
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
 
+    // Vision range and catch distance against the player.
+    struct Reach {
+        float range = 0.0f;
+        float catchDistance = 0.0f;
+    };
+    // Camouflage, 0..1, of paint `rgbDistance` away from the background.
+    static float CamoFactor(float rgbDistance, float tolerance, float strength);
+    // Reach at camouflage `camo` (0..1) and search heat `heat` (0..1).
+    Reach SightReach(float camo, float heat) const;
+    // Seconds of close-range sensing a target needs.
+    float SniffSeconds(bool isPlayer, float camo, bool covered, float heat) const;
+
 protected:
     void Start() override;
     void Update() override;
@@ -482,23 +494,12 @@ private:
     void EndInvestigate(SeekBot& b);
 
     // ---- detection (BotSeekControllerDetect.cpp) ----
-    // Vision range and catch distance at camouflage `camo` and search heat `heat`.
-    struct Reach {
-        float range = 0.0f;
-        float catchDistance = 0.0f;
-    };
-
     void Detect(SeekBot& b, float dt);
     engine::Bounds PlayerBounds() const;
     float SearchHeat() const;
     void PollPlayerColor(float dt);
     // The centre of the bot's skinned renderer's bounds, else its position + 8 up.
     static engine::Vector3 Eye(const SeekBot& b);
-    // Camouflage, 0..1, of paint `rgbDistance` away from the background.
-    static float CamoFactor(float rgbDistance, float tolerance, float strength);
-    Reach SightReach(float camo, float heat) const;
-    // Seconds of close-range sensing a target needs.
-    float SniffSeconds(bool isPlayer, float camo, bool covered, float heat) const;
     // The surface behind the player seen from `eye`; false, with gray, when there is none.
     bool ColorBehindPlayer(const engine::Vector3& eye, engine::Color& out);
     float ComputeCamo01(const engine::Vector3& eye);
