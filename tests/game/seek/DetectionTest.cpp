@@ -221,6 +221,7 @@ TEST(SeekSensing, WellPaintedBehindCoverTheBotGivesUpAndMarksItsPoint) {
     BotSeekAccess::Claimed(*t.c)[0] = true;
     t.bot().camo01 = 0.85f;
     t.bot().mode = Mode::Patrolling;
+    t.c->logModes = true;
 
     EXPECT_EQ(FramesToSpot(t, 7.9f), -1);
     EXPECT_EQ(t.bot().mode, Mode::Sensing) << "the bot stands and checks";
@@ -228,6 +229,8 @@ TEST(SeekSensing, WellPaintedBehindCoverTheBotGivesUpAndMarksItsPoint) {
     for (int i = 0; i < 12 && t.bot().mode == Mode::Sensing; ++i) BotSeekAccess::Detect(*t.c, t.bot(), kDt);
     EXPECT_FALSE(BotSeekAccess::Spotting(*t.c));
     EXPECT_EQ(t.bot().mode, Mode::Patrolling);
+    EXPECT_EQ(t.h.LogCount("[BotSeek] Bot1 patrolling -> sensing"), 1);
+    EXPECT_EQ(t.h.LogCount("[BotSeek] Bot1 sensing -> patrolling"), 1);
     EXPECT_FLOAT_EQ(t.bot().sniffSuppressTimer, 4.0f);
     EXPECT_EQ(t.bot().targetIdx, -1);
     EXPECT_FALSE(BotSeekAccess::Claimed(*t.c)[0]);
