@@ -52,6 +52,8 @@ void BotSeekController::BeginSpot(SeekBot& b) {
     _spotBot = static_cast<int>(&b - bots.data());
     _spotTimer = 0.0f;
     _spotFired = false;
+    // Nobody steps during the sequence: nobody walks on the spot either.
+    for (SeekBot& other : bots) SetSpeed(other, 0.0f);
     SetMode(b, Mode::Aiming);
     if (GameModeManager* g = gmm.get()) g->SetPlayerFrozen(true);
     if (CameraController* cam = camCtrl.get(); cam && b.tf && playerTf) cam->SetSpotView(b.tf.get(), playerTf.get());

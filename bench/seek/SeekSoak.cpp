@@ -1,7 +1,7 @@
 // Seeker soak: 20 hide rounds in each of the game's three rooms, three seekers each, seeded.
 // Every round runs as round control runs it (navigation data cleared, seekers started, the
-// grace skipped) and plays its 45 seconds out; the hiding player stands on a random search
-// point. Figures per room, as counters and one summary line:
+// grace skipped) and plays its 45 seconds out or until a seeker spots the hiding player, who
+// stands on a random search point. Figures per room, as counters and one summary line:
 //   visited   share of the round's search points that some seeker came within arrival
 //             distance of (mean over rounds)
 //   stranded  "deeply stranded" teleports to spawn (all rounds)
@@ -217,8 +217,8 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
         seek->SetBots(names);
         seek->SetTargets({});
         seek->StartSeeking();
-        // The player hides on a random search point. Nothing detects it yet, so it does not block
-        // either: a seeker would otherwise walk into it for the rest of the round.
+        // The player hides on a random search point, with its controller off so that it does not
+        // block the seekers' walk (it is still seen, sensed and shot).
         const std::vector<Vector3> points = BotSeekAccess::Points(*seek);
         const Vector3 hide = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))];
         PlaceCharacter(player->transform(), hide + Vector3(0.0f, 3.5f, 0.0f));
@@ -241,7 +241,8 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
 
         std::vector<Vector3> last(watch.size());
         for (size_t i = 0; i < watch.size(); ++i) last[i] = watch[i].still.anchor;
-        while (BotSeekAccess::State(*seek) == BotSeekController::Searching) {
+        // The patrol ends when a seeker spots the player: everyone stands for the shot.
+        while (BotSeekAccess::State(*seek) == BotSeekController::Searching && !BotSeekAccess::Spotting(*seek)) {
             // A headway check falls due this frame: a jump now is the turn-around's.
             std::vector<bool> headwayDue(watch.size());
             for (size_t i = 0; i < watch.size(); ++i) {
