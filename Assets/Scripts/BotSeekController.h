@@ -486,6 +486,8 @@ private:
     // Moves the bot to (x, its height, z) with its controller switched off.
     static void PlaceFlat(SeekBot& b, const engine::Vector3& xz);
     static void SetSpeed(SeekBot& b, float speed);
+    // The facing, flat and normalised; world forward when it looks straight up or down.
+    static engine::Vector3 FlatFacing(const engine::Transform* tf);
     static void ForgetPath(SeekBot& b);
 
     // ---- chase and investigation (BotSeekControllerChase.cpp) ----

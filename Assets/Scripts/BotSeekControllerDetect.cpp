@@ -43,11 +43,6 @@ constexpr float kSniffPathRadii = 2.2f;
 
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 
-Vector3 FlatFacing(const Transform* tf) {
-    const Vector3 f = Flat(tf->forward());
-    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
-}
-
 // Direction `n` lies in the cone around the flat facing `facing` of cosine `cosLimit`.
 bool InCone(const Vector3& facing, const Vector3& n, float cosLimit) {
     const Vector3 flat = Flat(n);

@@ -49,12 +49,6 @@ constexpr float kGlanceRate = 150.0f;
 
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 
-// The bot's facing, flat and normalised; world forward when it looks straight up or down.
-Vector3 FlatFacing(const Transform* tf) {
-    const Vector3 f = Flat(tf->forward());
-    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
-}
-
 void TurnToward(Transform* tf, const Vector3& dir, float t) {
     const Vector3 flat = Flat(dir);
     if (flat.sqrMagnitude() <= 0.001f) return;
@@ -62,6 +56,11 @@ void TurnToward(Transform* tf, const Vector3& dir, float t) {
 }
 
 } // namespace
+
+Vector3 BotSeekController::FlatFacing(const Transform* tf) {
+    const Vector3 f = Flat(tf->forward());
+    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
+}
 
 float BotSeekController::HorizDist(const Vector3& a, const Vector3& c) {
     const float dx = a.x - c.x, dz = a.z - c.z;

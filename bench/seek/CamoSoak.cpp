@@ -49,10 +49,10 @@ namespace {
 using engine::Object;
 using engine::Vector3;
 
-constexpr int kRounds = 20;
-constexpr int kSeekers = 3;
-constexpr float kStillRadius = 2.0f;
-constexpr float kLongStill = 5.0f;
+using soak::kLongStill;
+using soak::kRounds;
+using soak::kSeekers;
+using soak::kStillRadius;
 // The hiding player's soles lie this far below its pivot at half size.
 constexpr float kHalfPivot = 3.5f;
 // Eye height of a seeker above the floor, for the view from the room's centre.
@@ -114,13 +114,6 @@ bool FurnitureHides(const Vector3& eye, const Vector3& sight) {
     return Vector3::Distance(first->point, sight) <= kCoverReach;
 }
 
-void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
-    auto* cc = t->object()->GetComponent<engine::CharacterController>();
-    if (cc) cc->SetEnabled(false);
-    t->SetPosition(pos);
-    if (cc) cc->SetEnabled(true);
-}
-
 CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
     engine::testkit::Harness h(engine::testkit::HarnessDef{1.0f / 60.0f, seed, {}, false});
     const maps::LoadedRoom room = maps::LoadRoom(roomName);
@@ -129,16 +122,7 @@ CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
 
     const Vector3 spawn = room.def.spawn.position;
     Object* player = CharacterFactory::CreatePlayer();
-    Object* botTemplate = CharacterFactory::CreateBotTemplate();
-    std::vector<std::string> names;
-    for (int i = 0; i < kSeekers; ++i) {
-        const float a = static_cast<float>(i);
-        Object* bot = Object::Instantiate(botTemplate, spawn + Vector3(std::cos(a), 0.0f, std::sin(a)) * 10.0f,
-                                          engine::Quaternion::identity);
-        bot->SetName("Bot" + std::to_string(i + 1));
-        bot->SetActive(true);
-        names.push_back(bot->name());
-    }
+    const std::vector<std::string> names = soak::MakeSeekers(spawn, kSeekers);
     auto* paint = Object::Create("VorliskPaint")->AddComponent<VorliskPaint>();
     Object* go = Object::Create("BotSeekController");
     go->transform()->SetPosition(spawn);
@@ -156,7 +140,7 @@ CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
 
     for (int round = 0; round < kRounds; ++round) {
         seek->StopMode();
-        PlaceCharacter(player->transform(), spawn);
+        soak::PlaceCharacter(player->transform(), spawn);
         engine::NavMesh::RemoveAllNavMeshData();
         seek->chasePlayer = true;
         seek->SetBots(names);
@@ -183,7 +167,7 @@ CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
             }
         }
         if (chosen < 0) return fig;
-        PlaceCharacter(player->transform(), points[static_cast<size_t>(chosen)] + Vector3(0.0f, kHalfPivot, 0.0f));
+        soak::PlaceCharacter(player->transform(), points[static_cast<size_t>(chosen)] + Vector3(0.0f, kHalfPivot, 0.0f));
 
         engine::Color paintColor = engine::Color::white;
         if (spot == Spot::Hidden) BotSeekAccess::ColorBehindPlayer(*seek, centreEye, paintColor);

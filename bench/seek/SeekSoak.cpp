@@ -50,16 +50,15 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using engine::Object;
 using engine::Vector3;
 
-constexpr int kRounds = 20;
-constexpr int kSeekers = 3;
-constexpr float kStillRadius = 2.0f;
-constexpr float kLongStill = 5.0f;
+using soak::kLongStill;
+using soak::kRounds;
+using soak::kSeekers;
+using soak::kStillRadius;
 constexpr float kStuckStretch = 1.0f;
 // A seeker that moves further than this in one frame was put somewhere.
 constexpr float kTeleportJump = 2.0f;
@@ -168,13 +167,6 @@ Vector3 Feet(const BotSeekController::SeekBot& b) {
     return bottom - Vector3(0.0f, r, 0.0f);
 }
 
-void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
-    auto* cc = t->object()->GetComponent<engine::CharacterController>();
-    if (cc) cc->SetEnabled(false);
-    t->SetPosition(pos);
-    if (cc) cc->SetEnabled(true);
-}
-
 // `raised`: the first seeker is sent to the room's raised level at every round start.
 RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* raised) {
     engine::testkit::Harness h(engine::testkit::HarnessDef{1.0f / 60.0f, seed, {}, false});
@@ -185,16 +177,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
     // The seekers gather around the room's spawn, as the bot spawner places them.
     const Vector3 spawn = room.def.spawn.position;
     Object* player = CharacterFactory::CreatePlayer();
-    Object* botTemplate = CharacterFactory::CreateBotTemplate();
-    std::vector<std::string> names;
-    for (int i = 0; i < kSeekers; ++i) {
-        const float a = static_cast<float>(i);
-        Object* bot = Object::Instantiate(botTemplate, spawn + Vector3(std::cos(a), 0.0f, std::sin(a)) * 10.0f,
-                                          engine::Quaternion::identity);
-        bot->SetName("Bot" + std::to_string(i + 1));
-        bot->SetActive(true);
-        names.push_back(bot->name());
-    }
+    const std::vector<std::string> names = soak::MakeSeekers(spawn, kSeekers);
 
     Object* go = Object::Create("BotSeekController");
     go->transform()->SetPosition(spawn);
@@ -211,7 +194,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
     const float dt = h.dt();
     for (int round = 0; round < kRounds; ++round) {
         seek->StopMode();
-        PlaceCharacter(player->transform(), spawn);
+        soak::PlaceCharacter(player->transform(), spawn);
         engine::NavMesh::RemoveAllNavMeshData();
         seek->chasePlayer = true;
         seek->SetBots(names);
@@ -221,7 +204,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
         // block the seekers' walk (it is still seen, sensed and shot).
         const std::vector<Vector3> points = BotSeekAccess::Points(*seek);
         const Vector3 hide = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))];
-        PlaceCharacter(player->transform(), hide + Vector3(0.0f, 3.5f, 0.0f));
+        soak::PlaceCharacter(player->transform(), hide + Vector3(0.0f, 3.5f, 0.0f));
         player->GetComponent<engine::CharacterController>()->SetEnabled(false);
         seek->SkipGrace();
         h.Step(1);

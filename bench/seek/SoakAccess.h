@@ -3,9 +3,15 @@
 
 #include "BotSeekController.h"
 
-#include "engine/core/Transform.h"
+#include "Assets/Characters/CharacterFactory.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+
+#include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 struct BotSeekAccess {
@@ -39,3 +45,38 @@ struct BotSeekAccess {
         return c.ColorBehindPlayer(eye, out);
     }
 };
+
+namespace soak {
+
+// Rounds per room, seekers per round; a seeker within kStillRadius of one spot for longer than
+// kLongStill seconds stood still too long.
+constexpr int kRounds = 20;
+constexpr int kSeekers = 3;
+constexpr float kStillRadius = 2.0f;
+constexpr float kLongStill = 5.0f;
+
+// Moves a character with its controller off, so the capsule does not push it.
+inline void PlaceCharacter(engine::Transform* t, const engine::Vector3& pos) {
+    auto* cc = t->object()->GetComponent<engine::CharacterController>();
+    if (cc) cc->SetEnabled(false);
+    t->SetPosition(pos);
+    if (cc) cc->SetEnabled(true);
+}
+
+// `count` seekers "Bot1".."BotN" from the game's bot template, gathered around the room's spawn
+// as the bot spawner places them; their names.
+inline std::vector<std::string> MakeSeekers(const engine::Vector3& spawn, int count) {
+    engine::Object* botTemplate = CharacterFactory::CreateBotTemplate();
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i);
+        engine::Object* bot = engine::Object::Instantiate(
+            botTemplate, spawn + engine::Vector3(std::cos(a), 0.0f, std::sin(a)) * 10.0f, engine::Quaternion::identity);
+        bot->SetName("Bot" + std::to_string(i + 1));
+        bot->SetActive(true);
+        names.push_back(bot->name());
+    }
+    return names;
+}
+
+} // namespace soak
