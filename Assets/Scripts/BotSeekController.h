@@ -5,7 +5,8 @@
 // grace period, then the seekers patrol the room's search points until the clock runs out.
 //
 // Frame order: the clock and the search heat, the poll of the painted body's colour, then for
-// each seeker in list order its movement, its detection and its look target.
+// each seeker in list order its movement, its detection and its look target. While a spot
+// sequence runs (a seeker has spotted the hiding player), only the sequence advances.
 //
 // Lengths are world units, times seconds, angles degrees. Distances called flat ignore height.
 
