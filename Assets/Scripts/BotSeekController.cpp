@@ -17,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -69,6 +70,29 @@ engine::Text* BindText(Object* canvas, const char* name, const std::shared_ptr<e
 const int BotSeekController::SpeedHash = engine::Animator::StringToHash("Speed");
 const int BotSeekController::PoseHash = engine::Animator::StringToHash("Pose");
 
+const char* BotSeekController::ModeName(Mode m) {
+    switch (m) {
+    case Mode::Waiting: return "waiting";
+    case Mode::Patrolling: return "patrolling";
+    case Mode::Scanning: return "scanning";
+    case Mode::Sensing: return "sensing";
+    case Mode::Investigating: return "investigating";
+    case Mode::Chasing: return "chasing";
+    case Mode::Aiming: return "aiming";
+    }
+    return "?";
+}
+
+void BotSeekController::SetMode(SeekBot& b, Mode mode) {
+    if (b.mode == mode) return;
+    if (logModes) {
+        const engine::Transform* tf = b.tf.get();
+        engine::Log::Info(std::string("[BotSeek] ") + (tf ? tf->object()->name() : std::string("?")) + " " +
+                          ModeName(b.mode) + " -> " + ModeName(mode));
+    }
+    b.mode = mode;
+}
+
 // ---- clock formulas ----------------------------------------------------------------------
 
 int BotSeekController::ClockSeconds(State s, float graceLeft, float timeLeft) {
@@ -93,6 +117,7 @@ void BotSeekController::Start() {
     botMgr = Object::FindObjectOfType<BotManager>();
     camCtrl = Object::FindObjectOfType<CameraController>();
     FindLaterCollaborators();
+    bulletPrefab = engine::Resources::LoadTemplate("Bullet");
     AuthorUI();
 }
 
@@ -148,6 +173,7 @@ void BotSeekController::StartSeeking() {
     EnsureNavMesh();
     ComputeFloorY();
     ResetBots();
+    AttachGunsToSeekers();
     BuildSearchPoints();
 
     checkedAt.assign(searchPoints.size(), -9999.0f);
@@ -167,6 +193,8 @@ void BotSeekController::StartSeeking() {
 
 void BotSeekController::StopMode() {
     state = Idle;
+    CancelInvoke();
+    sampler.ClearCharacterCache();
     RestorePlayerRagdoll();
     ResetBots();
     RestorePlayer();
@@ -188,6 +216,10 @@ void BotSeekController::Update() {
 
     const float dt = engine::Time::deltaTime();
     playerBounds = PlayerBounds();
+    if (_spotting) {
+        UpdateSpot();
+        return;
+    }
 
     if (state == Grace) {
         if (chasePlayer) {
@@ -213,9 +245,10 @@ void BotSeekController::Update() {
     PollPlayerColor(dt);
 
     for (SeekBot& b : bots) {
-        if (b.activateTimer > 0.0f) {
+        if (b.mode == Mode::Waiting) {
             b.activateTimer -= dt;
             SetSpeed(b, 0.0f);
+            if (b.activateTimer <= 0.0f) SetMode(b, Mode::Patrolling);
         } else {
             if (b.fireTimer > 0.0f) b.fireTimer -= dt;
             StepBot(b, dt);

@@ -5,9 +5,12 @@
 // grace period, then the seekers patrol the room's search points until the clock runs out.
 //
 // Frame order: the clock and the search heat, the poll of the painted body's colour, then for
-// each seeker in list order its movement, its detection and its look target.
+// each seeker in list order its movement, its detection and its look target. While a spot
+// sequence runs (a seeker has spotted the hiding player), only the sequence advances.
 //
 // Lengths are world units, times seconds, angles degrees. Distances called flat ignore height.
+
+#include "SurfaceColorSampler.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
@@ -40,13 +43,33 @@ class BotManager;
 class CameraController;
 class GameModeManager;
 class Ragdoll;
+class VorliskPaint;
 
 class BotSeekController : public engine::Behaviour {
 public:
     enum State : int { Idle = 0, Grace = 1, Searching = 2, Over = 3 };
 
-    // One seeker bot of the round. A bot has no mode of its own: what it does in a frame follows
-    // from these flags and timers (waiting, investigating, sniff-holding, chasing, patrolling).
+    // What one seeker is doing. A bot is in one mode at a time, and SetMode is the one place
+    // where it changes.
+    enum class Mode : uint8_t {
+        // Its start delay of the round runs.
+        Waiting,
+        // Walking to its search point (a new one when it has none).
+        Patrolling,
+        // Standing at its reached search point, glancing around.
+        Scanning,
+        // Standing and checking a close target it cannot see.
+        Sensing,
+        // Walking to a suspicious point (or back to its spawn) and looking around there.
+        Investigating,
+        // Walking to where it last detected its target.
+        Chasing,
+        // The catch sequence: facing the frozen player, then shooting.
+        Aiming,
+    };
+    static const char* ModeName(Mode m);
+
+    // One seeker bot of the round.
     struct SeekBot {
         engine::Handle<engine::Transform> tf;
         // First animator and skinned renderer in the bot's tree, inactive ones included; the
@@ -59,6 +82,7 @@ public:
         engine::Vector3 originPos;
         engine::Quaternion originRot;
         engine::Color originColor = engine::Color::white;
+        Mode mode = Mode::Waiting;
 
         // Current navigation path (empty: none) and the corner being walked to.
         std::vector<engine::Vector3> corners;
@@ -97,22 +121,21 @@ public:
         // Vertical speed under gravity, units/s.
         float vy = 0.0f;
         // Chase.
-        bool alerted = false;
         engine::Vector3 lastSeen;
         engine::Vector3 seenVel;
         bool seenHasVel = false;
         float backupTimer = 0.0f;
         // Investigation of a suspicious point.
-        bool investigating = false;
         float investigateTimer = 0.0f;
         engine::Vector3 investigatePoint;
         // Close-range sensing.
         float sniff01 = 0.0f;
-        bool sniffHold = false;
         float sniffHoldTimer = 0.0f;
         float sniffSuppressTimer = 0.0f;
         float sniffPathTimer = 0.0f;
         bool sniffReachable = false;
+        // The target sniffReachable answers for.
+        engine::Handle<engine::Transform> sniffCandidate;
         // Head and arm aiming.
         engine::Handle<BotLook> look;
         // Looking around in place, and the idle look point.
@@ -199,13 +222,89 @@ public:
     // toward you. Lower = bots start converging earlier.
     float homeInStartFraction = 0.667f;
 
-    // ---- detection ----
+    // ---- detection: camouflage ----
     // When on, a player whose paint matches the surface behind them is seen from a SHORTER range.
     bool camoAffectsVision = true;
+    // Effective vision range against a PERFECTLY camouflaged player. Must stay > catchRange so
+    // it's never fully invisible.
+    float minVisionRange = 14.0f;
+    // RGB colour-distance at/above which camouflage gives ZERO benefit (lower = stricter match
+    // needed). 0.05..1.
+    float camoMatchTolerance = 0.45f;
+    // Fraction of the vision-range drop a perfect match may apply (1 = full). 0..1.
+    float camoStrength = 0.85f;
     // Seconds between per-bot background colour re-samples (perf throttle).
     float camoRefresh = 0.3f;
     // Seconds between recomputing the player's average body colour (perf throttle).
     float playerColorRefresh = 0.75f;
+
+    // ---- detection: senses ----
+    // How far a bot can spot the player.
+    float visionRange = 46.0f;
+    // Full field-of-view angle of the vision cone (degrees).
+    float visionAngle = 100.0f;
+    // Within this distance a bot notices the player even outside its cone (and spots them
+    // instantly). Camo (paint match) shrinks this toward minCatchRange, so good paint matters
+    // even up close.
+    float catchRange = 11.0f;
+    // Instant-catch distance against a PERFECTLY camouflaged player. Good paint lets you stand
+    // much closer before being caught point-blank. Keep > 0 so you can never be invisible while
+    // touching a bot.
+    float minCatchRange = 3.0f;
+    // Seconds of continuous sight before the player is declared spotted.
+    float spotHold = 1.4f;
+
+    // ---- detection: exposed high targets ----
+    // A player/hider clinging high on a wall or up near the ceiling is out in the open — a
+    // silhouette camo can't hide. When ON, a bot with a CLEAR line of sight sees such a HIGH
+    // target from much farther (highVisionRange) so it can be shot. Hiding high BEHIND cover
+    // still works (blocked sight); low/mid hiding is unchanged.
+    bool highExposureBoost = true;
+    // Height ABOVE THE FLOOR (world units) at which a target counts as 'exposed high' and gets
+    // the extended see-range. Keep above the normal wall-cling height (~16u) so ordinary
+    // wall-hiding isn't affected — only near-ceiling camping.
+    float exposedHeightAboveFloor = 25.0f;
+    // See-range used against an exposed HIGH target that has clear line of sight (large, to spot
+    // a ceiling-camper from across the room). Camo does NOT reduce this — a silhouette up high
+    // can't be painted away; cover (blocked sight) is the only escape.
+    float highVisionRange = 200.0f;
+
+    // ---- detection: proximity sense ----
+    // When ON, a seeker that comes CLOSE to a target it can't directly see stops and 'checks' the
+    // spot. Whether it FINDS you is driven by your CAMO accuracy (good paint = much harder) and
+    // your HIDING POSITION (behind cover + tucked away = harder; exposed = easier). Lets bots
+    // eventually find a concealed player WITHOUT being omniscient.
+    bool proximityReveal = true;
+    // How close (world units) a bot must be to start sensing/checking a nearby concealed target.
+    float sniffRadius = 10.0f;
+    // Base seconds to detect a CONCEALED, UN-painted target at close range. The core difficulty
+    // dial. Good camo multiplies this up a lot; a target the bot has line of sight to (exposed)
+    // is found sooner.
+    float sniffTime = 5.0f;
+    // Max seconds a bot will hold and 'check' one spot before giving up and moving on. If
+    // detection would take longer than this (great camo / well hidden), the bot fails to find
+    // you and leaves. Keep > sniffTime so a poorly-hidden target is still caught.
+    float sniffMaxHold = 8.0f;
+    // Detect-time multiplier at PERFECT camo. LOW = paint matters a lot: perfect paint makes
+    // detection take ~1/this as long (usually longer than sniffMaxHold -> you survive the
+    // check). 0.05..1.
+    float sniffCamoMul = 0.3f;
+    // How many times FASTER a bot senses a target it has clear line of sight to (exposed) vs one
+    // fully behind cover. 1 = position doesn't matter; higher = hiding behind cover is much safer.
+    float sniffExposedSpeedup = 2.5f;
+    // Seconds a bot waits before re-checking the same area after giving up (so it doesn't
+    // instantly re-hold the same failed spot).
+    float sniffCooldown = 4.0f;
+    // Targets higher than this above the floor are exempt from proximity sensing (climbers are
+    // handled by highExposureBoost instead).
+    float sniffMaxHeight = 12.0f;
+    // When ON, a bot can sense a target within sniffRadius that's blocked ONLY by FURNITURE (a
+    // counter/shelf it peers past) even if it can't navmesh-path there — lets bots find a player
+    // squeezed into a pocket they can't physically enter (small Mode-2 player fits gaps the
+    // full-size bot doesn't). A real room WALL still blocks sensing (no seeing into sealed rooms).
+    bool sniffThroughFurniture = true;
+
+    // ---- detection: search escalation ----
     // When ON, the longer a round runs WITHOUT finding the target, the better the seekers get —
     // camo protects less, vision/sense reach grows, and close sensing speeds up — so a
     // well-hidden player is EVENTUALLY found instead of hiding forever. Early game plays normally
@@ -215,6 +314,40 @@ public:
     // over this time). Keep below the round length so the final stretch is max-intensity. Larger
     // = the player stays safe longer.
     float escalationFullTime = 90.0f;
+    // At full heat, fraction of the CAMO benefit eroded (0 = camo always works, 1 = camo useless
+    // late game). Good paint keeps you safe EARLY but matters less as the net closes in. 0..1.
+    float escalationCamoErode = 0.6f;
+    // At full heat, the proximity-sense detect-time multiplier (LOWER = senses much faster late
+    // in the round). 0.1..1.
+    float escalationSniffSpeedup = 0.35f;
+    // At full heat, how much the see-range / sense-range grows (0.5 = +50%). Bots reach farther
+    // as the round wears on.
+    float escalationRangeBoost = 0.5f;
+    // Debug: log every change of a bot's mode.
+    bool logModes = false;
+
+    // ---- guns, shots and the catch ----
+    // The scene object whose copy each seeker holds (the player's gun model).
+    std::string gunObjectName = "gun";
+    // The bone under which the copy is placed.
+    std::string handBoneName = "mixamorig:RightHand";
+    // Seconds between a seeker bot's shots while it keeps a target locked. The bullet's impact —
+    // not the spotting — is what catches the player / removes a hider.
+    float fireInterval = 0.7f;
+    // Bullet travel speed (world units / second). Matches the player's gun.
+    float bulletSpeed = 160.0f;
+    // Bullet visual diameter (world units) — the scene is large-scale, keep it chunky.
+    float bulletSize = 1.2f;
+    // Seconds before a bullet that hit nothing despawns.
+    float bulletLife = 3.0f;
+    // Colour of the fallback bullet and of every seeker tracer.
+    engine::Color bulletColor{1.0f, 0.55f, 0.15f, 1.0f};
+    // PLAY NOW: seconds the player's ragdoll flops in view after being caught BEFORE the
+    // CaughtPopup appears.
+    float caughtPopupDelay = 3.0f;
+    // PLAY NOW: when a seeker SPOTS you, the camera swings to that bot's point of view and you're
+    // frozen (joystick hidden); the bot fires this many seconds later.
+    float spotShootDelay = 3.0f;
 
     // ---- chase and investigation ----
     // SEEKER SUSPICION: after losing a target, seconds a bot spends walking to the last spot it
@@ -237,6 +370,12 @@ public:
     void ResetBots();
     // Builds or binds the status interface and hides it.
     void AuthorUI();
+    // Copies the scene's gun into every seeker's hand and gives each its head and arm aiming.
+    void AttachGunsToSeekers();
+    // The animator layer "Gun" at weight 1 (on) or 0 (off); nothing without the layer.
+    static void SetGunPose(engine::Animator* anim, bool on);
+    // The active object of that name, else the first one, inactive ones included.
+    static engine::Object* FindInScene(const std::string& name);
     // The caught popup's two choices: a rewarded revive, or giving up.
     void RevivePlayer();
     void ShowDefeatFromCaught();
@@ -259,6 +398,18 @@ public:
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
     // A bot's soles: the bottom of its controller (its pivot without one). Paths start here.
     static engine::Vector3 Feet(const SeekBot& b);
+
+    // Vision range and catch distance against the player.
+    struct Reach {
+        float range = 0.0f;
+        float catchDistance = 0.0f;
+    };
+    // Camouflage, 0..1, of paint `rgbDistance` away from the background.
+    static float CamoFactor(float rgbDistance, float tolerance, float strength);
+    // Reach at camouflage `camo` (0..1) and search heat `heat` (0..1).
+    Reach SightReach(float camo, float heat) const;
+    // Seconds of close-range sensing a target needs.
+    float SniffSeconds(bool isPlayer, float camo, bool covered, float heat) const;
 
 protected:
     void Start() override;
@@ -292,8 +443,6 @@ private:
     void ComputeFloorY();
     void BuildSearchPoints();
     void AddFloorGridPoints();
-    // Ends the catch sequence: the player is unfrozen and the camera leaves the spot view.
-    void ClearSpot();
     void RestorePlayerRagdoll();
     // A point of the navigation mesh within `radius` of (x, floorY, z) no higher than floorY + rise.
     bool SampleFloor(const engine::Vector3& at, float radius, float rise, engine::Vector3& out) const;
@@ -318,6 +467,10 @@ private:
     // marked checked too, so a bot never scans one spot again for each point near it.
     void MarkScannedAround(const engine::Vector3& pos);
     void ReleaseClaim(int idx);
+    // The bot lets its search point go: marked checked (which frees it too), or only freed.
+    void DropPoint(SeekBot& b, bool checked);
+    // The one place where a bot's mode changes.
+    void SetMode(SeekBot& b, Mode mode);
     // Corners of a path over the navigation mesh (ends snapped within 18); empty for none.
     std::vector<engine::Vector3> ComputePath(const engine::Vector3& from, const engine::Vector3& to) const;
     bool PathReaches(const engine::Vector3& from, const engine::Vector3& to) const;
@@ -334,6 +487,8 @@ private:
     // Moves the bot to (x, its height, z) with its controller switched off.
     static void PlaceFlat(SeekBot& b, const engine::Vector3& xz);
     static void SetSpeed(SeekBot& b, float speed);
+    // The facing, flat and normalised; world forward when it looks straight up or down.
+    static engine::Vector3 FlatFacing(const engine::Transform* tf);
     static void ForgetPath(SeekBot& b);
 
     // ---- chase and investigation (BotSeekControllerChase.cpp) ----
@@ -346,6 +501,57 @@ private:
     engine::Bounds PlayerBounds() const;
     float SearchHeat() const;
     void PollPlayerColor(float dt);
+    // The centre of the bot's skinned renderer's bounds, else its position + 8 up.
+    static engine::Vector3 Eye(const SeekBot& b);
+    // The surface behind the player seen from `eye`; false, with gray, when there is none.
+    bool ColorBehindPlayer(const engine::Vector3& eye, engine::Color& out);
+    float ComputeCamo01(const engine::Vector3& eye);
+    // True when every hit within `dist` along the ray is a character.
+    bool LineClear(const engine::Vector3& origin, const engine::Vector3& dir, float dist);
+    bool CanSee(SeekBot& b, float dt);
+    engine::Transform* NearestVisibleHiderBot(const SeekBot& b);
+    engine::Vector3 HiderAimPoint(engine::Transform* t);
+    bool TargetIsCorpse(engine::Transform* t);
+    // Removes target i when it is gone or switched off; true when it was removed.
+    bool DropDeadTarget(size_t i);
+    engine::Transform* ProximitySniff(SeekBot& b, float dt, bool& isPlayer, bool& sniffed);
+    engine::Transform* NearestSniffTarget(SeekBot& b, float dt, bool& isPlayer);
+    bool SniffBarrierOK(const SeekBot& b, const engine::Vector3& centre);
+    bool SniffReachable(const engine::Vector3& from, const engine::Vector3& target) const;
+    // Sensing ends: its progress is forgotten and a bot that stood to check walks on.
+    void StopSensing(SeekBot& b);
+
+    // ---- guns and shots (BotSeekControllerShots.cpp) ----
+    void FireAtTarget(SeekBot& b, engine::Transform* target, bool targetIsPlayer);
+    // The gun copy's position when it has a clear line to `aim`, else the bot's eye.
+    engine::Vector3 SeekerMuzzle(const SeekBot& b, const engine::Vector3& aim);
+    void SpawnSeekerBullet(const SeekBot& b, const engine::Vector3& origin, const engine::Vector3& dir,
+                           engine::Transform* target, bool targetIsPlayer);
+    void AddTracer(engine::Object* go);
+    // The callback one shot reports its hit to; it holds the shooter and target by handle.
+    std::function<void(engine::Object*)> ImpactHandler(engine::Transform* shooter, engine::Transform* target,
+                                                      bool targetIsPlayer);
+    void OnImpact(engine::Transform* shooter, engine::Transform* target, bool targetIsPlayer, engine::Object* hit);
+    // The round's record of the bot with that root; null for a bot that is gone.
+    SeekBot* BotOf(const engine::Transform* tf);
+
+    // ---- the catch (BotSeekControllerCatch.cpp) ----
+    void BeginSpot(SeekBot& b);
+    // Ends the spot sequence: the player is unfrozen and the camera leaves the spot view.
+    void ClearSpot();
+    // The frame of a running spot sequence: the bot turns to the player and shoots.
+    void UpdateSpot();
+    // The player is caught by `finder` (null: by no bot still known).
+    void Lose(SeekBot* finder);
+    void FoundHider(SeekBot* b, engine::Transform* hider);
+    void GroundPlayer();
+    void RagdollPlayer(const engine::Transform* finder);
+    void ShowCaughtDelayed();
+
+    // ---- chase (BotSeekControllerChase.cpp) ----
+    // The alert bookkeeping of a detection and the handling of a lost target.
+    void OnTargetDetected(SeekBot& b, engine::Transform* target, float dt);
+    void OnTargetLost(SeekBot& b, float dt);
 
     // ---- later collaborators (BotSeekControllerLinks.cpp) ----
     // The body painter, the result popups, wall climbing and the ad services arrive with later
@@ -354,6 +560,10 @@ private:
     void FindLaterCollaborators();
     // The body painter's average colour; false without an answer.
     bool TryGetAverageBodyColor(engine::Color& out);
+    bool HasBodyPainter() const;
+    bool HasResultPopups() const;
+    // The caught popup with the revive and the give-up; nothing without result popups.
+    void ShowCaughtPopup();
     // Victory popup (rank, seconds survived, found); false without result popups.
     bool ShowVictoryPopup(int secondsSurvived);
     // Defeat popup after giving up; nothing without result popups.
@@ -375,6 +585,15 @@ private:
     int _lastGraceSec = -1;
     std::vector<SeekBot> bots;
     std::vector<engine::Handle<engine::Transform>> targets;
+    // Each target's ragdoll once looked up (absent ones are asked again).
+    struct TargetRagdoll {
+        engine::Handle<engine::Transform> target;
+        engine::Handle<Ragdoll> ragdoll;
+    };
+    std::vector<TargetRagdoll> targetRagdoll;
+    // The seekers' own colour sampling: caches, read-back block and the one hit buffer of every
+    // ray cast of the controller.
+    SurfaceColorSampler sampler;
 
     // Patrol points (furniture first, then the floor grid) with the game time each was last
     // checked (-9999: never) and whether a bot has claimed it.
@@ -389,6 +608,13 @@ private:
     engine::Color playerAvgColor{0.5f, 0.5f, 0.5f, 1.0f};
     float playerColorTimer = 0.0f;
     engine::Handle<Ragdoll> playerRagdoll;
+    // The bullet template (the resource "Bullet"), looked up when the scene starts.
+    engine::Handle<engine::Object> bulletPrefab;
+    // The spot sequence: running, its bot (index into bots), seconds since it began, shot fired.
+    bool _spotting = false;
+    int _spotBot = -1;
+    float _spotTimer = 0.0f;
+    bool _spotFired = false;
     // Whole seconds of the round clock that were left at the catch.
     int _caughtTimeLeft = 0;
     engine::Vector3 _playerOrigScale = engine::Vector3::one;
@@ -397,6 +623,7 @@ private:
     engine::Handle<GameModeManager> gmm;
     engine::Handle<BotManager> botMgr;
     engine::Handle<CameraController> camCtrl;
+    engine::Handle<VorliskPaint> painter;
 
     engine::Handle<engine::Object> startBtnGO;
     bool startBtnResolved = false;

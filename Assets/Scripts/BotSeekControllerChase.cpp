@@ -18,12 +18,17 @@ constexpr float kTurnRate = 10.0f;
 
 } // namespace
 
+// The chase that follows a detection comes later: until then a detecting bot goes on with what
+// it was doing until it acts, and a lost target changes nothing.
+void BotSeekController::OnTargetDetected(SeekBot&, Transform*, float) {}
+
+void BotSeekController::OnTargetLost(SeekBot&, float) {}
+
 void BotSeekController::BeginInvestigate(SeekBot& b, const Vector3& point) {
-    b.investigating = true;
+    SetMode(b, Mode::Investigating);
     b.investigatePoint = point;
     b.investigateTimer = engine::Mathf::Max(0.5f, investigateTime);
-    ReleaseClaim(b.targetIdx);
-    b.targetIdx = -1;
+    DropPoint(b, false);
     ForgetPath(b);
     b.repathTimer = b.targetTimer = b.stuckTimer = b.sidestepTimer = b.noProgressTimer = b.progressTimer = 0.0f;
     b.bestDist = std::numeric_limits<float>::max();
@@ -80,9 +85,9 @@ void BotSeekController::StepInvestigate(SeekBot& b, float dt) {
 
 void BotSeekController::EndInvestigate(SeekBot& b) {
     ForgetPath(b);
-    b.investigating = false;
+    SetMode(b, Mode::Patrolling);
     b.investigateTimer = 0.0f;
-    b.targetIdx = -1;
+    DropPoint(b, false);
     b.repathTimer = b.progressTimer = 0.0f;
     b.progressAnchor = b.tf ? b.tf->position() : Vector3::zero;
     SetSpeed(b, 0.0f);

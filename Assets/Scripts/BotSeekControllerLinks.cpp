@@ -4,11 +4,23 @@
 
 #include "BotSeekController.h"
 
+#include "VorliskPaint.h"
+
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 
-void BotSeekController::FindLaterCollaborators() {}
+void BotSeekController::FindLaterCollaborators() { painter = engine::Object::FindObjectOfType<VorliskPaint>(); }
 
-bool BotSeekController::TryGetAverageBodyColor(engine::Color&) { return false; }
+bool BotSeekController::HasBodyPainter() const { return static_cast<bool>(painter); }
+
+bool BotSeekController::TryGetAverageBodyColor(engine::Color& out) {
+    VorliskPaint* p = painter.get();
+    return p && p->TryGetAverageBodyColor(out);
+}
+
+bool BotSeekController::HasResultPopups() const { return false; }
+
+void BotSeekController::ShowCaughtPopup() {}
 
 bool BotSeekController::ShowVictoryPopup(int) { return false; }
 

@@ -49,12 +49,6 @@ constexpr float kGlanceRate = 150.0f;
 
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 
-// The bot's facing, flat and normalised; world forward when it looks straight up or down.
-Vector3 FlatFacing(const Transform* tf) {
-    const Vector3 f = Flat(tf->forward());
-    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
-}
-
 void TurnToward(Transform* tf, const Vector3& dir, float t) {
     const Vector3 flat = Flat(dir);
     if (flat.sqrMagnitude() <= 0.001f) return;
@@ -62,6 +56,11 @@ void TurnToward(Transform* tf, const Vector3& dir, float t) {
 }
 
 } // namespace
+
+Vector3 BotSeekController::FlatFacing(const Transform* tf) {
+    const Vector3 f = Flat(tf->forward());
+    return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
+}
 
 float BotSeekController::HorizDist(const Vector3& a, const Vector3& c) {
     const float dx = a.x - c.x, dz = a.z - c.z;
@@ -123,13 +122,13 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
         if (engine::Mathf::Abs(b.vy) > 0.001f) cc->Move(Vector3(0.0f, b.vy * t, 0.0f));
     }
 
-    if (b.investigating) {
+    if (b.mode == Mode::Investigating) {
         b.idleAnchor = tf->position();
         b.idleTimer = 0.0f;
         StepInvestigate(b, dt);
         return;
     }
-    if (b.sniffHold) {
+    if (b.mode == Mode::Sensing) {
         SetSpeed(b, 0.0f);
         LookAroundInPlace(b, dt);
         b.idleAnchor = tf->position();
@@ -151,7 +150,7 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
     }
 
     // Destination: the last sighting while chasing, else the claimed search point.
-    const bool patrolling = !b.alerted;
+    const bool patrolling = b.mode != Mode::Chasing;
     Vector3 dest = b.lastSeen;
     if (patrolling && !PatrolDestination(b, dt, dest)) return;
 
@@ -162,7 +161,7 @@ void BotSeekController::StepBot(SeekBot& b, float dt) {
     SetSpeed(b, 1.0f);
     if (!Unstick(b, dt, HorizDist(tf->position(), before), patrolling)) return;
 
-    if (b.alerted) {
+    if (!patrolling) {
         TurnToward(tf, b.lastSeen - tf->position(), kTurnRate * dt);
         return;
     }
@@ -187,7 +186,10 @@ bool BotSeekController::PatrolDestination(SeekBot& b, float dt, Vector3& dest) {
         b.targetBudget = TargetBudget(d, walkSpeed);
     }
     dest = searchPoints[static_cast<size_t>(b.targetIdx)];
-    if (HorizDist(tf->position(), dest) > 2.0f * arriveDistance) return true;
+    if (b.mode == Mode::Patrolling) {
+        if (HorizDist(tf->position(), dest) > 2.0f * arriveDistance) return true;
+        SetMode(b, Mode::Scanning);
+    }
 
     // Arrived: stand and glance around, then the point is done.
     SetSpeed(b, 0.0f);
@@ -195,9 +197,9 @@ bool BotSeekController::PatrolDestination(SeekBot& b, float dt, Vector3& dest) {
     LookAroundInPlace(b, dt);
     if (b.scanTimer >= scanTime) {
         b.scanTimer = 0.0f;
-        MarkChecked(b.targetIdx);
-        b.targetIdx = -1;
+        DropPoint(b, true);
         MarkScannedAround(tf->position());
+        SetMode(b, Mode::Patrolling);
     }
     return false;
 }
@@ -207,9 +209,7 @@ bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest
     // Drops the claimed point as checked and stands still for this frame.
     auto giveUpPoint = [&] {
         SetSpeed(b, 0.0f);
-        if (!patrolling) return false;
-        MarkChecked(b.targetIdx);
-        b.targetIdx = -1;
+        if (patrolling) DropPoint(b, true);
         return false;
     };
 
@@ -278,10 +278,7 @@ bool BotSeekController::Unstick(SeekBot& b, float dt, float moved, bool patrolli
 
     Vector3 p;
     if (b.cc && SampleFloor(tf->position(), kStuckSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
-    if (patrolling) {
-        MarkChecked(b.targetIdx);
-        b.targetIdx = -1;
-    }
+    if (patrolling) DropPoint(b, true);
     b.stuckTimer = b.sidestepTimer = 0.0f;
     ForgetPath(b);
     b.progressTimer = 0.0f;
@@ -300,8 +297,7 @@ bool BotSeekController::GiveUpSlowPoint(SeekBot& b, float dt, const Vector3& des
         b.noProgressTimer += dt;
     }
     if (b.noProgressTimer <= kNoProgressLimit && b.targetTimer <= b.targetBudget) return false;
-    MarkChecked(b.targetIdx);
-    b.targetIdx = -1;
+    DropPoint(b, true);
     b.noProgressTimer = 0.0f;
     b.bestDist = std::numeric_limits<float>::max();
     b.targetTimer = 0.0f;
@@ -388,6 +384,12 @@ void BotSeekController::ReleaseClaim(int idx) {
     claimed[static_cast<size_t>(idx)] = false;
 }
 
+void BotSeekController::DropPoint(SeekBot& b, bool checked) {
+    if (checked) MarkChecked(b.targetIdx);
+    else ReleaseClaim(b.targetIdx);
+    b.targetIdx = -1;
+}
+
 // ---- paths and steering ------------------------------------------------------------------
 
 std::vector<Vector3> BotSeekController::ComputePath(const Vector3& from, const Vector3& to) const {
@@ -440,14 +442,12 @@ void BotSeekController::AbandonPursuit(SeekBot& b) {
     const Vector3 back = -FlatFacing(tf);
     Vector3 p;
     if (b.cc && SampleFloor(tf->position() + back * kTurnBack, kTurnBackSnapRadius, kOnFloorRise, p)) PlaceFlat(b, p);
-    if (b.alerted) {
-        b.alerted = false;
+    if (b.mode == Mode::Chasing) {
         b.sightTimer = b.lostTimer = 0.0f;
-    } else {
-        MarkChecked(b.targetIdx);
+        SetMode(b, Mode::Patrolling);
     }
+    DropPoint(b, true);
     ForgetPath(b);
-    b.targetIdx = -1;
     b.repathTimer = b.targetTimer = b.progressTimer = b.stuckTimer = b.sidestepTimer = b.noProgressTimer = 0.0f;
     b.bestDist = std::numeric_limits<float>::max();
     b.progressAnchor = tf->position();
@@ -464,8 +464,7 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
     const Vector3 feet = Feet(b);
     const Vector3 spawnFeet = spawn - (tf->position() - feet);
 
-    MarkChecked(b.targetIdx);
-    b.alerted = false;
+    DropPoint(b, true);
     b.sightTimer = b.lostTimer = 0.0f;
 
     // Already at its spawn there is nothing to walk to: looking around there would only hold the
@@ -489,9 +488,8 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
         engine::Log::Info("[BotSeek] " + tf->object()->name() + " deeply stranded — teleported to spawn.");
     }
     ForgetPath(b);
-    b.targetIdx = -1;
     b.repathTimer = b.targetTimer = b.stuckTimer = b.sidestepTimer = b.noProgressTimer = b.progressTimer = 0.0f;
-    b.investigating = false;
+    SetMode(b, Mode::Patrolling);
     b.bestDist = std::numeric_limits<float>::max();
     b.progressAnchor = b.idleAnchor = tf->position();
     b.idleTimer = 0.0f;
@@ -523,14 +521,14 @@ void BotSeekController::UpdateLookTarget(SeekBot& b, float dt) {
     const Transform* tf = b.tf.get();
     if (!look || !tf) return;
     const Vector3 up3(0.0f, 3.0f, 0.0f);
-    if (b.alerted) {
+    if (b.mode == Mode::Chasing) {
         look->LookAt(b.lastSeen + up3);
         look->AimAt(b.lastSeen + up3);
         return;
     }
     Vector3 p;
-    if (b.sniffHold) p = chasePlayer && playerTf ? playerBounds.center : tf->position() + FlatFacing(tf) * 4.0f;
-    else if (b.investigating) p = b.investigatePoint + up3;
+    if (b.mode == Mode::Sensing) p = chasePlayer && playerTf ? playerBounds.center : tf->position() + FlatFacing(tf) * 4.0f;
+    else if (b.mode == Mode::Investigating) p = b.investigatePoint + up3;
     else {
         b.poiTimer -= dt;
         if (b.poiTimer <= 0.0f) {

@@ -178,11 +178,6 @@ void BotSeekController::ComputeFloorY() {
 
 // ---- bot reset ---------------------------------------------------------------------------
 
-void BotSeekController::ClearSpot() {
-    if (GameModeManager* g = gmm.get()) g->SetPlayerFrozen(false);
-    if (CameraController* cam = camCtrl.get()) cam->ClearSpotView();
-}
-
 void BotSeekController::RestorePlayerRagdoll() {
     if (!playerRagdoll && playerTf) playerRagdoll = playerTf->object()->GetComponent<Ragdoll>();
     if (Ragdoll* r = playerRagdoll.get()) {
@@ -217,9 +212,8 @@ void BotSeekController::ResetBots() {
             if (const auto& material = smr->material()) material->SetColor("_BaseColor", b.originColor);
 
         // The claim goes with the point, so a revived round can still choose it.
-        ReleaseClaim(b.targetIdx);
+        DropPoint(b, false);
         ForgetPath(b);
-        b.targetIdx = -1;
         b.repathTimer = b.scanTimer = b.targetTimer = b.progressTimer = 0.0f;
         b.bestDist = std::numeric_limits<float>::max();
         b.noProgressTimer = 0.0f;
@@ -227,16 +221,14 @@ void BotSeekController::ResetBots() {
         b.progressAnchor = b.idleAnchor = tf->position();
         b.idleTimer = 0.0f;
 
-        b.alerted = false;
         b.sightTimer = b.lostTimer = 0.0f;
-        b.investigating = false;
         b.investigateTimer = 0.0f;
         b.seenVel = Vector3::zero;
         b.seenHasVel = false;
         b.backupTimer = 0.0f;
         b.camo01 = 0.0f;
         b.sniff01 = b.sniffHoldTimer = b.sniffSuppressTimer = b.sniffPathTimer = 0.0f;
-        b.sniffHold = b.sniffReachable = false;
+        b.sniffReachable = false;
 
         b.stuckTimer = b.sidestepTimer = 0.0f;
         b.sidestepDir = 0;
@@ -248,6 +240,7 @@ void BotSeekController::ResetBots() {
 
         b.camoTimer = camoRefresh / engine::Mathf::Max(1, count) * static_cast<float>(i);
         b.activateTimer = kActivationStagger * static_cast<float>(i);
+        SetMode(b, b.activateTimer > 0.0f ? Mode::Waiting : Mode::Patrolling);
     }
 }
 

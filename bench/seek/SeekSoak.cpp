@@ -1,7 +1,7 @@
 // Seeker soak: 20 hide rounds in each of the game's three rooms, three seekers each, seeded.
 // Every round runs as round control runs it (navigation data cleared, seekers started, the
-// grace skipped) and plays its 45 seconds out; the hiding player stands on a random search
-// point. Figures per room, as counters and one summary line:
+// grace skipped) and plays its 45 seconds out or until a seeker spots the hiding player, who
+// stands on a random search point. Figures per room, as counters and one summary line:
 //   visited   share of the round's search points that some seeker came within arrival
 //             distance of (mean over rounds)
 //   stranded  "deeply stranded" teleports to spawn (all rounds)
@@ -20,6 +20,8 @@
 // room's raised level (the top of its staircase: stage, bunk, loft): the share of those rounds
 // in which some seeker stood on it, the mean seconds until one did, and the same teleport and
 // floating figures.
+
+#include "SoakAccess.h"
 
 #include "BotSeekController.h"
 #include "Bullet.h"
@@ -48,34 +50,15 @@
 #include <string>
 #include <vector>
 
-struct BotSeekAccess {
-    static BotSeekController::State State(const BotSeekController& c) { return c.state; }
-    static const std::vector<BotSeekController::SeekBot>& Bots(const BotSeekController& c) { return c.bots; }
-    static const std::vector<engine::Vector3>& Points(const BotSeekController& c) { return c.searchPoints; }
-    static std::vector<BotSeekController::SeekBot>& Bots(BotSeekController& c) { return c.bots; }
-    static float FloorY(const BotSeekController& c) { return c.floorY; }
-    // Adds `p` to the round's points and sends `b` there as its first point.
-    static void SendTo(BotSeekController& c, BotSeekController::SeekBot& b, const engine::Vector3& p) {
-        c.searchPoints.push_back(p);
-        c.checkedAt.push_back(-9999.0f);
-        c.claimed.push_back(true);
-        b.targetIdx = static_cast<int>(c.searchPoints.size()) - 1;
-        b.targetBudget = BotSeekController::TargetBudget(engine::Vector3::Distance(b.tf->position(), p), c.walkSpeed);
-        b.targetTimer = b.progressTimer = b.noProgressTimer = 0.0f;
-        b.bestDist = std::numeric_limits<float>::max();
-        b.progressAnchor = b.tf->position();
-    }
-};
-
 namespace {
 
 using engine::Object;
 using engine::Vector3;
 
-constexpr int kRounds = 20;
-constexpr int kSeekers = 3;
-constexpr float kStillRadius = 2.0f;
-constexpr float kLongStill = 5.0f;
+using soak::kLongStill;
+using soak::kRounds;
+using soak::kSeekers;
+using soak::kStillRadius;
 constexpr float kStuckStretch = 1.0f;
 // A seeker that moves further than this in one frame was put somewhere.
 constexpr float kTeleportJump = 2.0f;
@@ -173,13 +156,6 @@ bool OnLevel(const Vector3& feet, const engine::Bounds& footprint, float levelY)
            feet.z >= footprint.min().z && feet.z <= footprint.max().z;
 }
 
-void PlaceCharacter(engine::Transform* t, const Vector3& pos) {
-    auto* cc = t->object()->GetComponent<engine::CharacterController>();
-    if (cc) cc->SetEnabled(false);
-    t->SetPosition(pos);
-    if (cc) cc->SetEnabled(true);
-}
-
 // `raised`: the first seeker is sent to the room's raised level at every round start.
 RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* raised) {
     engine::testkit::Harness h(engine::testkit::HarnessDef{1.0f / 60.0f, seed, {}, false});
@@ -190,16 +166,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
     // The seekers gather around the room's spawn, as the bot spawner places them.
     const Vector3 spawn = room.def.spawn.position;
     Object* player = CharacterFactory::CreatePlayer();
-    Object* botTemplate = CharacterFactory::CreateBotTemplate();
-    std::vector<std::string> names;
-    for (int i = 0; i < kSeekers; ++i) {
-        const float a = static_cast<float>(i);
-        Object* bot = Object::Instantiate(botTemplate, spawn + Vector3(std::cos(a), 0.0f, std::sin(a)) * 10.0f,
-                                          engine::Quaternion::identity);
-        bot->SetName("Bot" + std::to_string(i + 1));
-        bot->SetActive(true);
-        names.push_back(bot->name());
-    }
+    const std::vector<std::string> names = soak::MakeSeekers(spawn, kSeekers);
 
     Object* go = Object::Create("BotSeekController");
     go->transform()->SetPosition(spawn);
@@ -216,17 +183,17 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
     const float dt = h.dt();
     for (int round = 0; round < kRounds; ++round) {
         seek->StopMode();
-        PlaceCharacter(player->transform(), spawn);
+        soak::PlaceCharacter(player->transform(), spawn);
         engine::NavMesh::RemoveAllNavMeshData();
         seek->chasePlayer = true;
         seek->SetBots(names);
         seek->SetTargets({});
         seek->StartSeeking();
-        // The player hides on a random search point. Nothing detects it yet, so it does not block
-        // either: a seeker would otherwise walk into it for the rest of the round.
+        // The player hides on a random search point, with its controller off so that it does not
+        // block the seekers' walk (it is still seen, sensed and shot).
         const std::vector<Vector3> points = BotSeekAccess::Points(*seek);
         const Vector3 hide = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))];
-        PlaceCharacter(player->transform(), hide + Vector3(0.0f, 3.5f, 0.0f));
+        soak::PlaceCharacter(player->transform(), hide + Vector3(0.0f, 3.5f, 0.0f));
         player->GetComponent<engine::CharacterController>()->SetEnabled(false);
         seek->SkipGrace();
         h.Step(1);
@@ -246,12 +213,14 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
 
         std::vector<Vector3> last(watch.size());
         for (size_t i = 0; i < watch.size(); ++i) last[i] = watch[i].still.anchor;
-        while (BotSeekAccess::State(*seek) == BotSeekController::Searching) {
+        // The patrol ends when a seeker spots the player: everyone stands for the shot.
+        while (BotSeekAccess::State(*seek) == BotSeekController::Searching && !BotSeekAccess::Spotting(*seek)) {
             // A headway check falls due this frame: a jump now is the turn-around's.
             std::vector<bool> headwayDue(watch.size());
             for (size_t i = 0; i < watch.size(); ++i) {
                 const auto& b = BotSeekAccess::Bots(*seek)[i];
-                headwayDue[i] = !b.investigating && !b.sniffHold && b.activateTimer <= 0.0f &&
+                using Mode = BotSeekController::Mode;
+                headwayDue[i] = b.mode != Mode::Investigating && b.mode != Mode::Sensing && b.mode != Mode::Waiting &&
                                 b.progressTimer + dt >= 1.4f && b.stuckTimer + dt <= 1.5f;
             }
             h.Step(1);

@@ -267,7 +267,7 @@ TEST(SeekPatrol, EscapeToSpawn) {
         b.tf->SetPosition(row.feet + Vector3(0, 7, 0));
         b.cc->SetEnabled(true);
         BotSeekAccess::EscapeIdle(*r.c, b);
-        EXPECT_EQ(b.investigating, row.investigates) << row.what;
+        EXPECT_EQ(b.mode == BotSeekController::Mode::Investigating, row.investigates) << row.what;
         const Vector3 p = b.tf->position();
         if (row.investigates) {
             EXPECT_LT(BotSeekController::HorizDist(b.investigatePoint, b.originPos), 0.5f) << row.what;
@@ -292,7 +292,7 @@ TEST(SeekPatrol, EscapeAtTheSpawnPatrolsOn) {
     r.claimed()[0] = true;
     const Vector3 before = b.tf->position();
     BotSeekAccess::EscapeIdle(*r.c, b);
-    EXPECT_FALSE(b.investigating) << "no walk of zero length with seconds of looking around after it";
+    EXPECT_NE(b.mode, BotSeekController::Mode::Investigating) << "no walk of zero length with seconds of looking around after it";
     EXPECT_EQ(b.targetIdx, -1);
     EXPECT_GT(r.checkedAt()[0], -9999.0f);
     EXPECT_LT(BotSeekController::HorizDist(b.tf->position(), before), 0.01f);
@@ -306,7 +306,7 @@ TEST(SeekPatrol, EscapeNeverRunsWhenSwitchedOff) {
     r.c->stuckEscapeTime = 0.0f;
     r.Start({}); // no points: the bot stands where it is
     r.h.StepSeconds(6.0f);
-    EXPECT_FALSE(r.bot().investigating);
+    EXPECT_NE(r.bot().mode, BotSeekController::Mode::Investigating);
     EXPECT_FALSE(r.h.LogContains("deeply stranded"));
 }
 
@@ -319,9 +319,9 @@ TEST(SeekPatrol, IdleBotIsSentBackToItsSpawn) {
     b.cc->SetEnabled(true);
     b.idleAnchor = b.tf->position();
     r.h.StepSeconds(3.9f);
-    EXPECT_FALSE(b.investigating);
+    EXPECT_NE(b.mode, BotSeekController::Mode::Investigating);
     r.h.StepSeconds(0.2f);
-    EXPECT_TRUE(b.investigating);
+    EXPECT_EQ(b.mode, BotSeekController::Mode::Investigating);
     r.h.StepSeconds(6.0f);
     EXPECT_LT(BotSeekController::HorizDist(b.tf->position(), b.originPos), 2.5f * 2.5f + 0.5f);
 }

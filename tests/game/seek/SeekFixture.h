@@ -44,6 +44,33 @@ struct BotSeekAccess {
     static void StepBot(BotSeekController& c, SeekBot& b, float dt) { c.StepBot(b, dt); }
     static void EscapeIdle(BotSeekController& c, SeekBot& b) { c.EscapeIdle(b); }
     static void ReviveGranted(BotSeekController& c) { c.ReviveGranted(); }
+
+    // Detection and the catch.
+    static void SetState(BotSeekController& c, BotSeekController::State s) { c.state = s; }
+    static void SetHeat(BotSeekController& c, float heat) { c._searchHeat = heat; }
+    static engine::Color& PlayerAvgColor(BotSeekController& c) { return c.playerAvgColor; }
+    static void TakePlayerBounds(BotSeekController& c) { c.playerBounds = c.PlayerBounds(); }
+    static engine::Vector3 Eye(const SeekBot& b) { return BotSeekController::Eye(b); }
+    static float ComputeCamo01(BotSeekController& c, const engine::Vector3& eye) { return c.ComputeCamo01(eye); }
+    static bool CanSee(BotSeekController& c, SeekBot& b, float dt) { return c.CanSee(b, dt); }
+    static engine::Transform* NearestVisibleHiderBot(BotSeekController& c, const SeekBot& b) {
+        return c.NearestVisibleHiderBot(b);
+    }
+    static engine::Transform* NearestSniffTarget(BotSeekController& c, SeekBot& b, float dt, bool& isPlayer) {
+        return c.NearestSniffTarget(b, dt, isPlayer);
+    }
+    static void Detect(BotSeekController& c, SeekBot& b, float dt) { c.Detect(b, dt); }
+    static bool Spotting(const BotSeekController& c) { return c._spotting; }
+    static void BeginSpot(BotSeekController& c, SeekBot& b) { c.BeginSpot(b); }
+    static void FireAtTarget(BotSeekController& c, SeekBot& b, engine::Transform* t, bool isPlayer) {
+        c.FireAtTarget(b, t, isPlayer);
+    }
+    static void OnImpact(BotSeekController& c, engine::Transform* shooter, engine::Transform* target, bool isPlayer,
+                         engine::Object* hit) {
+        c.OnImpact(shooter, target, isPlayer, hit);
+    }
+    static void SetBulletPrefab(BotSeekController& c, engine::Object* prefab) { c.bulletPrefab = prefab; }
+    static std::vector<engine::Handle<engine::Transform>>& Targets(BotSeekController& c) { return c.targets; }
 };
 
 namespace seektest {
