@@ -110,7 +110,7 @@ TEST(SeekGuns, EachSeekerHoldsOneCopyOfThePlayersGunInItsHand) {
 TEST(SeekGuns, WithoutAGunTheBotsShootFromTheirEyes) {
     CatchWorld w(false);
     EXPECT_FALSE(w.seeker().gunTf);
-    Object* hider = seektest::MakeCharacter("Hider", {0.0f, 0.0f, -30.0f});
+    Object* hider = seektest::MakeBot("Hider", {0.0f, 0.0f, -30.0f});
     BotSeekAccess::FireAtTarget(*w.c, w.seeker(), hider->transform(), false);
     std::vector<Bullet*> shots = Object::FindObjectsOfType<Bullet>();
     ASSERT_EQ(shots.size(), 1u);
@@ -120,7 +120,7 @@ TEST(SeekGuns, WithoutAGunTheBotsShootFromTheirEyes) {
 TEST(SeekShots, OneBulletPerFireInterval) {
     CatchWorld w;
     // Far enough that no bullet arrives within the test.
-    Object* hider = seektest::MakeCharacter("Hider", {0.0f, 0.0f, -190.0f});
+    Object* hider = seektest::MakeBot("Hider", {0.0f, 0.0f, -190.0f});
     BotSeekAccess::FireAtTarget(*w.c, w.seeker(), hider->transform(), false);
     BotSeekAccess::FireAtTarget(*w.c, w.seeker(), hider->transform(), false);
     EXPECT_EQ(CatchWorld::Bullets(), 1);
@@ -134,7 +134,7 @@ TEST(SeekShots, OneBulletPerFireInterval) {
 
 TEST(SeekShots, BulletLooks) {
     CatchWorld w;
-    Object* hider = seektest::MakeCharacter("Hider", {60.0f, 0.0f, 60.0f});
+    Object* hider = seektest::MakeBot("Hider", {60.0f, 0.0f, 60.0f});
     const auto shoot = [&] {
         w.seeker().fireTimer = 0.0f;
         BotSeekAccess::FireAtTarget(*w.c, w.seeker(), hider->transform(), false);
@@ -226,7 +226,7 @@ TEST(SeekCatch, AMissIsCaughtOneAndAHalfSecondsAfterTheShot) {
 
 TEST(SeekCatch, ImpactsAfterTheCatchOrTheStopAreIgnored) {
     CatchWorld w;
-    Object* hider = seektest::MakeCharacter("Hider", {60.0f, 0.0f, 60.0f});
+    Object* hider = seektest::MakeBot("Hider", {60.0f, 0.0f, 60.0f});
     w.c->SetTargets({hider->transform()});
     Transform* shooter = w.bot->transform();
 
@@ -247,7 +247,7 @@ TEST(SeekCatch, ImpactsAfterTheCatchOrTheStopAreIgnored) {
 
 TEST(SeekCatch, AShotHiderIsFoundAndItsFinderLetsItsPointGo) {
     CatchWorld w;
-    Object* hider = seektest::MakeCharacter("Hider", {60.0f, 0.0f, 60.0f});
+    Object* hider = seektest::MakeBareCharacter("Hider", {60.0f, 0.0f, 60.0f});
     w.c->SetTargets({hider->transform()});
     BotSeekAccess::SetPoints(*w.c, {{30.0f, 0.0f, 30.0f}});
     w.seeker().targetIdx = 0;

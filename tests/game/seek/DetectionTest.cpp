@@ -142,12 +142,12 @@ TEST(SeekSight, HiderBotsByCatchDistanceBehindTheBack) {
         float aimDistance;
         bool seen;
     };
-    // The bot's eye is 15 above its soles (pivot 7, + 8); a hider's aim point 6 above its pivot.
+    // A hider's aim point is 6 above its pivot; the bot's eye is the centre of its body's bounds.
     for (const Row r : {Row{11.0f, true}, Row{12.0f, false}}) {
         TinyRoom t({200.0f, 0.0f, 200.0f});
-        Object* hider = seektest::MakeCharacter("Hider", {0.0f, 0.0f, 0.0f});
+        Object* hider = seektest::MakeBareCharacter("Hider", {0.0f, 0.0f, 0.0f});
         const Vector3 eye = BotSeekAccess::Eye(t.bot());
-        hider->transform()->SetPosition({0.0f, eye.y - 6.0f, -r.aimDistance});
+        hider->transform()->SetPosition({eye.x, eye.y - 6.0f, eye.z - r.aimDistance});
         t.c->SetTargets({hider->transform()});
         EXPECT_EQ(BotSeekAccess::NearestVisibleHiderBot(*t.c, t.bot()) == hider->transform(), r.seen)
             << r.aimDistance;
@@ -156,8 +156,8 @@ TEST(SeekSight, HiderBotsByCatchDistanceBehindTheBack) {
 
 TEST(SeekSight, TwoHiderBotsAtOneDistanceTheLaterOneIsChosen) {
     TinyRoom t({200.0f, 0.0f, 200.0f});
-    Object* a = seektest::MakeCharacter("HiderA", {-10.0f, 0.0f, 20.0f});
-    Object* b = seektest::MakeCharacter("HiderB", {10.0f, 0.0f, 20.0f});
+    Object* a = seektest::MakeBot("HiderA", {-10.0f, 0.0f, 20.0f});
+    Object* b = seektest::MakeBot("HiderB", {10.0f, 0.0f, 20.0f});
     t.c->SetTargets({a->transform(), b->transform()});
     EXPECT_EQ(BotSeekAccess::NearestVisibleHiderBot(*t.c, t.bot()), b->transform());
 }
@@ -264,7 +264,7 @@ TEST(SeekSensing, WallsBlockFurnitureDoesNot) {
 TEST(SeekSensing, ReachabilityIsAskedAgainWhenTheNearestCandidateChanges) {
     // A hider bot in the open, then the player nearer but behind a wall, within 0.4 s.
     TinyRoom t({0.0f, 0.0f, 200.0f});
-    Object* hider = seektest::MakeCharacter("Hider", {-8.0f, 0.0f, -3.0f});
+    Object* hider = seektest::MakeBot("Hider", {-8.0f, 0.0f, -3.0f});
     t.c->SetTargets({hider->transform()});
     t.Wall(0.0f, 4.0f, {40.0f, 40.0f, 1.0f});
     bool isPlayer = false;

@@ -113,6 +113,18 @@ inline engine::Object* MakeBot(const std::string& name, const engine::Vector3& f
     return o;
 }
 
+// A bare character: a controller and an animator, no rig and no renderer (the cases where a
+// character has nothing to ragdoll or to look at).
+inline engine::Object* MakeBareCharacter(const std::string& name, const engine::Vector3& feet) {
+    engine::Object* o = engine::Object::Create(name);
+    o->transform()->SetPosition(feet + engine::Vector3(0.0f, 7.0f, 0.0f));
+    auto* cc = o->AddComponent<engine::CharacterController>();
+    cc->SetHeight(14.0f);
+    cc->SetRadius(2.0f);
+    o->AddComponent<engine::Animator>(ContractController());
+    return o;
+}
+
 // The player: pivot at the hips 7 above the soles, 14 tall, with a visible body box.
 inline engine::Object* MakePlayer(const engine::Vector3& feet) {
     engine::Object* p = engine::Object::Create("Player");
