@@ -1,5 +1,6 @@
 #include "CameraController.h"
 
+#include "Bullet.h"
 #include "GameModeManager.h"
 #include "PlayerRef.h"
 
@@ -35,6 +36,16 @@ constexpr float kFloorProbeLength = 80.0f;
 constexpr float kRoofProbeLength = 300.0f;
 constexpr float kMinRoofHeight = 5.0f;
 constexpr float kDefaultRoofHeight = 60.0f;
+
+// How far the spot view may pull back from `focus` along `dir`: room structure behind the caught
+// character stops it in front of the wall, so the catch stays in view instead of the wall's outside.
+float SpotReach(const Vector3& focus, const Vector3& dir, float wanted) {
+    float reach = wanted;
+    for (const RaycastHit& h : Physics::RaycastAll(focus, dir, wanted + kWallClearance))
+        if (h.collider && Bullet::BlocksShot(h.collider->object()))
+            reach = Mathf::Min(reach, h.distance - kWallClearance);
+    return Mathf::Max(reach, 0.0f);
+}
 
 bool UnderAnimatedRig(const Collider* col) { return col->object()->GetComponentInParent<Animator>(true) != nullptr; }
 
@@ -253,7 +264,7 @@ void CameraController::UpdateCam(bool snap) {
             s = 3.0f * u * u - 2.0f * u * u * u;
         }
         const Vector3 focus = spotTarget->position() + Vector3(0.0f, spotFocusHeight, 0.0f);
-        const Vector3 wanted = focus + _spotDir3 * (_spotStartDist + s * spotZoomOutBy);
+        const Vector3 wanted = focus + _spotDir3 * SpotReach(focus, _spotDir3, _spotStartDist + s * spotZoomOutBy);
         const float k = factor(spotLerp);
         const Vector3 pos = Vector3::Lerp(t->position(), wanted, Mathf::Clamp01(k));
         t->SetPosition(pos);

@@ -187,6 +187,26 @@ TEST(CameraTest, SpotViewFromTheLookPointPullsBackUpAndBehind) {
     ExpectVec(w.camTf()->position(), focus + Vector3(0, 0.70710677f, -0.70710677f) * 36.0f, 0.01f);
 }
 
+TEST(CameraTest, SpotViewPullBackStopsInFrontOfRoomStructure) {
+    struct Case {
+        const char* name;
+        float expectedDist;
+    };
+    // The pull-back runs along -z from the look point to 36; a slab face 20 behind it is a wall
+    // (structure: held 0.5 in front) or furniture (passed through, as the pull-back is written).
+    for (const Case c : {Case{"Room_Wall", 19.5f}, Case{"Sofa", 36.0f}}) {
+        CamWorld w;
+        w.h.Step(1);
+        Transform* target = w.player->transform();
+        const Vector3 focus = target->position() + Vector3(0, 3, 0);
+        MakeSlab(c.name, 60, {60, 60, 2}, focus.x, focus.z - 21.0f);
+        w.camTf()->SetPosition(focus + Vector3(0, 0, -2));
+        w.rig->SetSpotView(nullptr, target);
+        w.h.StepSeconds(5.0f);
+        ExpectVec(w.camTf()->position(), focus + Vector3(0, 0, -c.expectedDist), 0.01f);
+    }
+}
+
 TEST(CameraTest, OrbitDragTurnsAndKeepsPitchWithinLimits) {
     struct Case {
         float pixels, expectedPitch;
