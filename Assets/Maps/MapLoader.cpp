@@ -25,11 +25,11 @@ namespace {
 
 constexpr const char* kTag = "[MapLoader] ";
 
-std::shared_ptr<engine::Material> MakeMaterial(const MaterialDef& def) {
+std::shared_ptr<engine::Material> MakeMaterial(const MaterialDef& def, std::shared_ptr<engine::Texture2D> texture) {
     auto m = std::make_shared<engine::Material>();
     m->SetName(def.name);
     m->SetColor("_BaseColor", engine::Color::white);
-    m->SetTexture("_BaseMap", MakePatternTexture(def));
+    m->SetTexture("_BaseMap", std::move(texture));
     m->SetFloat("_Smoothness", def.smoothness);
     if (def.emission.r + def.emission.g + def.emission.b > 0.0f) {
         m->SetColor("_EmissionColor", def.emission);
@@ -82,9 +82,24 @@ MapParseResult BuildMeshes(const MapDef& def, const MapLimits& limits, std::vect
     return {};
 }
 
+// The materials the meshes use, their textures baked together; the others stay empty.
+std::vector<std::shared_ptr<engine::Material>> MakeUsedMaterials(const MapDef& def, const std::vector<ObjectMesh>& meshes) {
+    std::vector<bool> used(def.materials.size(), false);
+    for (const ObjectMesh& built : meshes)
+        for (int index : built.materials) used[static_cast<size_t>(index)] = true;
+    std::vector<const MaterialDef*> defs;
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i]) defs.push_back(&def.materials[i]);
+    std::vector<std::shared_ptr<engine::Texture2D>> textures = MakePatternTextures(defs);
+    std::vector<std::shared_ptr<engine::Material>> materials(def.materials.size());
+    for (size_t i = 0, next = 0; i < used.size(); ++i)
+        if (used[i]) materials[i] = MakeMaterial(def.materials[i], std::move(textures[next++]));
+    return materials;
+}
+
 Object* BuildRoomFromMeshes(const MapDef& def, std::vector<ObjectMesh> meshes, engine::Transform* parent) {
     Object* root = Object::Create(def.root, parent);
-    std::vector<std::shared_ptr<engine::Material>> materials(def.materials.size());
+    const std::vector<std::shared_ptr<engine::Material>> materials = MakeUsedMaterials(def, meshes);
     for (size_t i = 0; i < def.objects.size(); ++i) {
         const ObjectDef& od = def.objects[i];
         ObjectMesh& built = meshes[i];
@@ -94,11 +109,7 @@ Object* BuildRoomFromMeshes(const MapDef& def, std::vector<ObjectMesh> meshes, e
         o->transform()->SetLocalRotation(engine::Quaternion::Euler(od.euler));
 
         std::vector<std::shared_ptr<engine::Material>> slots;
-        for (int index : built.materials) {
-            auto& m = materials[static_cast<size_t>(index)];
-            if (!m) m = MakeMaterial(def.materials[static_cast<size_t>(index)]);
-            slots.push_back(m);
-        }
+        for (int index : built.materials) slots.push_back(materials[static_cast<size_t>(index)]);
         o->AddComponent<engine::MeshFilter>(built.mesh);
         auto* renderer = o->AddComponent<engine::MeshRenderer>();
         renderer->SetSharedMaterials(std::move(slots));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string_view>
+#include <thread>
 
 namespace maps {
 
@@ -210,22 +211,46 @@ Color PixelAt(const MaterialDef& m, int x, int y, uint32_t seed) {
     return p[0];
 }
 
-} // namespace
-
-std::shared_ptr<engine::Texture2D> MakePatternTexture(const MaterialDef& material) {
-    auto tex = std::make_shared<engine::Texture2D>(S, S, engine::TextureFormat::RGBA32, true);
-    tex->wrapMode = engine::TextureWrapMode::Repeat;
-    tex->filterMode = engine::FilterMode::Trilinear;
+void Paint(const MaterialDef& material, Color32* px) {
     const uint32_t seed = HashName(material.name);
-    Color32* px = tex->data();
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
             Color c = PixelAt(material, x, y, seed);
             c.a = 1.0f;
             px[y * S + x] = Color32(c);
         }
-    tex->Apply();
-    return tex;
+}
+
+} // namespace
+
+std::shared_ptr<engine::Texture2D> MakePatternTexture(const MaterialDef& material) {
+    return MakePatternTextures({&material}).front();
+}
+
+std::vector<std::shared_ptr<engine::Texture2D>> MakePatternTextures(const std::vector<const MaterialDef*>& materials) {
+    std::vector<std::shared_ptr<engine::Texture2D>> textures;
+    std::vector<Color32*> pixels;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        auto tex = std::make_shared<engine::Texture2D>(S, S, engine::TextureFormat::RGBA32, true);
+        tex->wrapMode = engine::TextureWrapMode::Repeat;
+        tex->filterMode = engine::FilterMode::Trilinear;
+        pixels.push_back(tex->data());
+        textures.push_back(std::move(tex));
+    }
+    // Thread t paints every texture whose index is t modulo the thread count; each texture has
+    // one painter, so the pixels are the same as on one thread.
+    const int count = static_cast<int>(materials.size());
+    const int threads = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()), count), 1,
+                                   kMaxPatternThreads);
+    auto paintEvery = [&](int first) {
+        for (int i = first; i < count; i += threads) Paint(*materials[static_cast<size_t>(i)], pixels[static_cast<size_t>(i)]);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(paintEvery, t);
+    paintEvery(0);
+    for (std::thread& w : workers) w.join();
+    for (auto& tex : textures) tex->Apply();
+    return textures;
 }
 
 } // namespace maps

@@ -1,6 +1,7 @@
 // The start of the game: the bakes it does before its first frame (the three body looks' atlas
-// textures, the procedural textures of every room material), and the whole process from launch
-// to the end of its first headless frame, with the peak memory of that process.
+// textures, the procedural textures of every room material, baked in one batch as a room does),
+// and the whole process from launch to the end of its first headless frame, with the peak memory
+// of that process.
 
 #include "Assets/Characters/BodyMesh.h"
 #include "Assets/Characters/BodyParts.h"
@@ -50,8 +51,9 @@ void BM_RoomTextures(benchmark::State& state) {
         }
         materials.insert(materials.end(), def.materials.begin(), def.materials.end());
     }
-    for (auto _ : state)
-        for (const maps::MaterialDef& m : materials) benchmark::DoNotOptimize(maps::MakePatternTexture(m));
+    std::vector<const maps::MaterialDef*> batch;
+    for (const maps::MaterialDef& m : materials) batch.push_back(&m);
+    for (auto _ : state) benchmark::DoNotOptimize(maps::MakePatternTextures(batch));
     state.counters["materials"] = static_cast<double>(materials.size());
 }
 BENCHMARK(BM_RoomTextures)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -93,4 +93,21 @@ TEST(RoomTextures, PatternsShowBothColours) {
     }
 }
 
+// A room bakes its textures in one batch on several threads; each must come out as if it had
+// been baked alone, in the batch's order.
+TEST(RoomTextures, BatchGivesEachMaterialItsOwnTexture) {
+    const Pattern patterns[] = {Pattern::Plain,   Pattern::Wood,   Pattern::Planks, Pattern::Stripes, Pattern::Tiles,
+                                Pattern::Checker, Pattern::Fabric, Pattern::Dots,   Pattern::Stars};
+    std::vector<MaterialDef> materials;
+    for (int i = 0; i < 2; ++i)
+        for (Pattern p : patterns)
+            materials.push_back(Material(i == 0 ? "first" : "second", p, {Color(0.8f, 0.5f, 0.3f), Color(0.2f, 0.4f, 0.9f)}));
+    std::vector<const MaterialDef*> batch;
+    for (const MaterialDef& m : materials) batch.push_back(&m);
+    const auto textures = maps::MakePatternTextures(batch);
+    ASSERT_EQ(textures.size(), materials.size());
+    for (size_t i = 0; i < materials.size(); ++i)
+        EXPECT_EQ(textures[i]->GetPixels32(), maps::MakePatternTexture(materials[i])->GetPixels32()) << i;
+}
+
 } // namespace
