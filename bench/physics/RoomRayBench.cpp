@@ -5,7 +5,7 @@
 // inside a piece of furniture goes on through it in both. Reported: rawNs (Bullet's default
 // convex ray test, median), rawGjkNs (with the GJK convex cast the engine uses), ratio and
 // ratioGjk (engine / raw, medians of the same run); engineNs is the engine's median per ray (the
-// benchmark time is one pass of all the rays).
+// benchmark time is one pass of all the rays); gjk* say how far the hits move without that flag.
 
 #include "Assets/Maps/MapLoader.h"
 
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <utility>
@@ -97,6 +98,21 @@ void BM_RoomRay(benchmark::State& state) {
         RaycastHit hit;
         return Physics::Raycast(origin, dir, hit, kReach);
     };
+    // What the GJK flag changes: rays whose closest hit (fraction or normal) moves without it,
+    // rays whose hit lands on another collider, and the largest shift of a hit point.
+    int moved = 0, otherCollider = 0;
+    double maxShift = 0.0;
+    for (const auto& [origin, dir] : rays) {
+        const btVector3 from = ToBt(origin), to = ToBt(origin + dir * kReach);
+        btCollisionWorld::ClosestRayResultCallback plain(from, to), gjk(from, to);
+        plain.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+        gjk.m_flags = plain.m_flags | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        bullet.rayTest(from, to, plain);
+        bullet.rayTest(from, to, gjk);
+        otherCollider += plain.m_collisionObject != gjk.m_collisionObject ? 1 : 0;
+        moved += plain.m_closestHitFraction != gjk.m_closestHitFraction || plain.m_hitNormalWorld != gjk.m_hitNormalWorld;
+        maxShift = std::max(maxShift, std::fabs(double(plain.m_closestHitFraction) - gjk.m_closestHitFraction) * kReach);
+    }
     std::vector<double> engineTimes, rawTimes, gjkTimes;
     int hits = 0;
     for (const auto& [origin, dir] : rays) hits += engineRay(origin, dir) ? 1 : 0;
@@ -114,6 +130,9 @@ void BM_RoomRay(benchmark::State& state) {
     state.counters["rawGjkNs"] = g * 1e9;
     state.counters["ratio"] = r > 0.0 ? e / r : 0.0;
     state.counters["ratioGjk"] = g > 0.0 ? e / g : 0.0;
+    state.counters["gjkMovedShare"] = static_cast<double>(moved) / kRays;
+    state.counters["gjkOtherCollider"] = otherCollider;
+    state.counters["gjkMaxShift"] = maxShift;
 }
 BENCHMARK(BM_RoomRay)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

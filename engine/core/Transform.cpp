@@ -12,6 +12,7 @@ namespace engine {
 void Transform::MarkDirty() {
     // Descendants of a dirty transform are dirty already, but their versions must still move.
     ++version_;
+    ++changes_;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

@@ -78,6 +78,9 @@ public:
 
     // Bumped whenever the world pose of this transform may have changed.
     uint64_t version() const { return version_; }
+    // Bumped whenever any transform's version moves, so a cache over many transforms can
+    // tell at once that none of them moved.
+    static uint64_t changeCount() { return changes_; }
 
 private:
     friend class Object;
@@ -97,6 +100,7 @@ private:
     mutable Quaternion worldRotation_ = Quaternion::identity;
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    inline static uint64_t changes_ = 0;
 };
 
 } // namespace engine

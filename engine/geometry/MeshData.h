@@ -82,9 +82,14 @@ public:
     // Bumped by every change; copies of the data made elsewhere (device buffers, collision
     // shapes) are remade when it moves.
     uint64_t version() const { return version_; }
+    // Bumped by a change to any mesh.
+    static uint64_t changeCount() { return changes_; }
 
 private:
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        ++changes_;
+    }
 
     std::string name_;
     std::vector<Vector3> vertices_;
@@ -97,6 +102,7 @@ private:
     Bounds bounds_;
     bool readable_ = true;
     uint64_t version_ = 1;
+    inline static uint64_t changes_ = 0;
 };
 
 } // namespace engine

@@ -34,7 +34,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::MarkShapeDirty() {
-    if (proxy_) proxy_->shapeDirty = true;
+    if (!proxy_) return;
+    proxy_->shapeDirty = true;
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->ShapeChanged();
 }
 
 } // namespace engine

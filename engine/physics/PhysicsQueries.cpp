@@ -161,6 +161,19 @@ void PhysicsWorld::Cast(const Query& q, std::vector<RaycastHit>& out) {
         collector.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         world_->rayTest(from, to, collector);
     }
+    const auto nearer = [&q](const Candidate& a, const Candidate& b) {
+        const float da = a.fraction * q.distance, db = b.fraction * q.distance;
+        if (da != db) return da < db;
+        return a.collider->instanceId() < b.collider->instanceId();
+    };
+    // A closest-hit query converts only its winner (the texture coordinate costs a triangle
+    // lookup and a barycentric solve).
+    if (q.closestOnly && found.size() > 1) {
+        const auto best = std::min_element(found.begin(), found.end(), nearer);
+        std::iter_swap(found.begin(), best);
+        found.resize(1);
+    }
+    std::sort(found.begin(), found.end(), nearer);
     for (const Candidate& c : found) {
         RaycastHit h;
         h.collider = c.collider;
@@ -172,10 +185,6 @@ void PhysicsWorld::Cast(const Query& q, std::vector<RaycastHit>& out) {
             if (auto* mesh = dynamic_cast<MeshCollider*>(c.collider)) h.textureCoord = mesh->TextureCoordAt(c.triangle, c.point);
         out.push_back(h);
     }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.collider->instanceId() < b.collider->instanceId();
-    });
 }
 
 bool PhysicsWorld::SweepCharacter(const CharacterController& mover, const Vector3& bottom, const Vector3& top,

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/geometry/MeshData.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterController.h"
@@ -168,8 +169,14 @@ void PhysicsWorld::SyncCollider(Collider* c) {
 }
 
 void PhysicsWorld::Sync() {
-    for (Collider* c : colliders_)
-        if (c->IsAlive()) SyncCollider(c);
+    // Every query syncs; most come when no transform, mesh or shape has moved since the last.
+    const uint64_t changes = Transform::changeCount() + MeshData::changeCount();
+    if (shapesDirty_ || changes != syncedChanges_) {
+        shapesDirty_ = false;
+        syncedChanges_ = changes;
+        for (Collider* c : colliders_)
+            if (c->IsAlive()) SyncCollider(c);
+    }
     if (bodiesDirty_) {
         bodiesDirty_ = false;
         for (Rigidbody* rb : bodies_)

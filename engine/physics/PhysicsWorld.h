@@ -97,6 +97,8 @@ public:
     void Register(CharacterJoint* j);
     void Unregister(CharacterJoint* j);
     void JointChanged(CharacterJoint* j);
+    // A collider's shape settings changed: the next Sync looks at every collider.
+    void ShapeChanged() { shapesDirty_ = true; }
 
     // Refreshes every moved or changed collider, then rebuilds changed bodies and joints.
     void Sync();
@@ -175,6 +177,8 @@ private:
     bool bodiesDirty_ = false;
     bool jointsDirty_ = false;
     bool pairsDirty_ = false;
+    bool shapesDirty_ = true;      // a collider's shape changed since the last full sync
+    uint64_t syncedChanges_ = 0;   // transform and mesh change counts at the last full sync
     // Ignored pairs by instance id, smaller first.
     std::map<std::pair<uint64_t, uint64_t>, AppliedPair> ignored_;
 };

@@ -30,9 +30,16 @@ float Camera::aspect() const {
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    // Scale is not part of a view; z is negated to turn the left-handed world into GL's eye space.
-    const Matrix4x4 cameraToWorld = Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one);
-    return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * cameraToWorld.inverse();
+    // Name tags project through this many times a frame; the inverse is redone only when the
+    // camera's pose moves.
+    const uint64_t version = transform()->version();
+    if (version != view_.version) {
+        // Scale is not part of a view; z is negated to turn the left-handed world into GL's eye space.
+        const Matrix4x4 cameraToWorld = Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one);
+        view_.matrix = Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * cameraToWorld.inverse();
+        view_.version = version;
+    }
+    return view_.matrix;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {

@@ -95,6 +95,19 @@ private:
     int targetHeight() const;
 
     float aspect_ = 0.0f; // 0: from the target
+    // The view matrix at one version of this camera's transform; a copy (another transform,
+    // whose versions count on their own) starts empty.
+    struct ViewCache {
+        Matrix4x4 matrix;
+        uint64_t version = 0; // 0: empty
+        ViewCache() = default;
+        ViewCache(const ViewCache&) {}
+        ViewCache& operator=(const ViewCache&) {
+            version = 0;
+            return *this;
+        }
+    };
+    mutable ViewCache view_;
 };
 
 // Extra per-camera settings of the render pipeline, copied by game code between cameras.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/render/AlphaTexture.h"
 
 #include <algorithm>
@@ -170,10 +171,21 @@ void Font::StartOver() {
     ++atlasGeneration_;
 }
 
-Font::Glyph Font::GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize) {
+uint64_t Font::GlyphKey(uint32_t codepoint, FontStyle style, int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     const bool bold = style == FontStyle::Bold && bold_;
-    const uint64_t key = (static_cast<uint64_t>(codepoint) << 16) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
+    return (static_cast<uint64_t>(codepoint) << 16) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
+}
+
+bool Font::HasGlyph(uint32_t codepoint, FontStyle style, int pixelSize) const {
+    return glyphs_.contains(GlyphKey(codepoint, style, pixelSize));
+}
+
+bool Font::rasterBudgetLeft() const { return rasterFrame_ != Time::frameCount() || rasterPixels_ < kRasterBudget; }
+
+Font::Glyph Font::GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    const uint64_t key = GlyphKey(codepoint, style, pixelSize);
     auto it = glyphs_.find(key);
     if (it == glyphs_.end()) {
         const Face& f = FaceFor(style);
@@ -192,6 +204,11 @@ Font::Glyph Font::GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize) {
                 StartOver();
                 if (!Pack(packW, packH, ax, ay)) return {};
             }
+            if (rasterFrame_ != Time::frameCount()) {
+                rasterFrame_ = Time::frameCount();
+                rasterPixels_ = 0;
+            }
+            rasterPixels_ += w * h;
             std::vector<uint8_t> bitmap(static_cast<size_t>(w) * h);
             stbtt_MakeCodepointBitmap(&f.info, bitmap.data(), w, h, w, scale, scale, static_cast<int>(codepoint));
             // The bitmap's first row is its top; the atlas counts rows from the bottom.

@@ -63,6 +63,12 @@ public:
     // The glyph at an integer pixel size (1..512), rasterised into the atlas when new. Blank
     // glyphs (spaces) have a zero size.
     Glyph GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize);
+    bool HasGlyph(uint32_t codepoint, FontStyle style, int pixelSize) const;
+    // Glyph texels rasterised in one frame before texts at a new size wait for the next
+    // (about half a millisecond: a name tag close to the camera has glyphs of 100k texels).
+    static constexpr int kRasterBudget = 256 * 1024;
+    // False once this frame's rasterising has used kRasterBudget.
+    bool rasterBudgetLeft() const;
     // The atlas glyphs are drawn from (replaced when it grows or starts over).
     const std::shared_ptr<AlphaTexture>& atlas();
     // Bumped whenever atlas() is replaced: glyph uvs from before refer to the old texture.
@@ -79,6 +85,7 @@ private:
 
     Font();
     const Face& FaceFor(FontStyle style) const;
+    uint64_t GlyphKey(uint32_t codepoint, FontStyle style, int pixelSize) const;
     bool Pack(int w, int h, int& x, int& y);
     bool Grow();
     void StartOver();
@@ -89,6 +96,8 @@ private:
     uint64_t atlasGeneration_ = 0;
     SkylinePacker packer_;
     std::unordered_map<uint64_t, Slot> glyphs_;
+    int rasterFrame_ = -1;  // frame rasterPixels_ counts for
+    int rasterPixels_ = 0;  // glyph texels rasterised in rasterFrame_
     // Font-unit advances and kerning pairs, looked up once (text is laid out every frame).
     mutable std::unordered_map<uint64_t, int> advances_, kerning_;
 };

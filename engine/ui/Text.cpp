@@ -56,15 +56,30 @@ void Text::BuildMesh(Font& f, float ppu) const {
     const Color t = tint();
     const TextLayout layout = Layout(ppu);
     // Rasterise first: the atlas may grow meanwhile, and uvs must all refer to the final one.
-    for (const PlacedGlyph& g : layout.glyphs) f.GetGlyph(g.codepoint, g.style, pixels);
+    // A name tag coming at the camera steps to sizes never rasterised; past the frame's budget
+    // it is drawn from the size it last had, scaled, until all its glyphs are in.
+    bool complete = true;
     for (const PlacedGlyph& g : layout.glyphs) {
-        const Font::Glyph img = f.GetGlyph(g.codepoint, g.style, pixels);
+        if (f.HasGlyph(g.codepoint, g.style, pixels)) continue;
+        if (drawnPixels_ > 0 && drawnPixels_ != pixels && !f.rasterBudgetLeft()) {
+            complete = false;
+            continue;
+        }
+        f.GetGlyph(g.codepoint, g.style, pixels);
+    }
+    const int raster = complete ? pixels : drawnPixels_;
+    const float rasterPpu = complete ? ppu : ppu * static_cast<float>(raster) / static_cast<float>(pixels);
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const Font::Glyph img = f.GetGlyph(g.codepoint, g.style, raster);
         if (img.size.x <= 0 || img.size.y <= 0) continue;
-        const Rect quad{g.origin.x + img.offset.x / ppu, g.origin.y + img.offset.y / ppu, img.size.x / ppu, img.size.y / ppu};
+        const Rect quad{g.origin.x + img.offset.x / rasterPpu, g.origin.y + img.offset.y / rasterPpu,
+                        img.size.x / rasterPpu, img.size.y / rasterPpu};
         mesh_.AddQuad(quad, img.uv, g.color * t);
     }
-    meshKey_ = {KeyFor(&f, ppu), t, f.atlasGeneration()};
+    // An incomplete mesh is rebuilt next frame.
+    meshKey_ = complete ? MeshKey{KeyFor(&f, ppu), t, f.atlasGeneration()} : MeshKey{};
     meshText_ = text;
+    if (complete) drawnPixels_ = pixels;
 }
 
 void Text::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) const {

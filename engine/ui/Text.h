@@ -72,6 +72,7 @@ private:
     mutable LayoutKey layoutKey_;
     mutable TextLayout layout_;
     mutable MeshKey meshKey_;
+    mutable int drawnPixels_ = 0; // glyph pixel size of the last complete mesh (0: none yet)
     mutable UIMesh mesh_;
 };
 

@@ -255,3 +255,31 @@ TEST_F(QueryTest, InstantiatedCollidersBuildTheirOwnShapes) {
     EXPECT_EQ(hits[0].collider, copy->GetComponent<BoxCollider>());
     EXPECT_EQ(hits[1].collider, original);
 }
+
+// Queries skip the collider refresh while nothing moved: each kind of change between two rays
+// must still reach the second one.
+TEST_F(QueryTest, ARayAfterAChangeSeesIt) {
+    BoxCollider* box = Box("Box", {0, 0, 5});
+    auto mesh = Square(8.0f);
+    Object* wall = Object::Create("Wall");
+    wall->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol);
+
+    box->SetSize({1, 1, 3}); // shape only
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, kTol);
+
+    box->transform()->SetPosition({0, 0, 6}); // pose only
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol);
+
+    box->transform()->SetPosition({0, 5, 6}); // out of the way: the mesh is next
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, kTol);
+
+    mesh->SetVertices({{-1, -1, 7}, {-1, 1, 7}, {1, 1, 7}, {1, -1, 7}}); // mesh data in place
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.0f, kTol);
+}

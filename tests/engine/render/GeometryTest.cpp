@@ -138,6 +138,21 @@ TEST(SkinnedMeshRenderer, BakeMeshIsThePoseInTheRenderersLocalSpace) {
     EXPECT_NEAR(f.smr->bounds().max().x, 11.5f, 1e-4f);
 }
 
+// The view is kept between projections: a move, and a copy placed elsewhere, project anew.
+TEST(Camera, ProjectionFollowsTheCamerasPose) {
+    testkit::Harness h;
+    Screen::SetSize(1280, 720);
+    Object* o = Object::Create("Cam");
+    o->transform()->SetPosition({0, 0, -10});
+    Camera* cam = o->AddComponent<Camera>();
+    EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 0}).x, 640, 1e-3f);
+    o->transform()->SetPosition({-1, 0, -10});
+    EXPECT_GT(cam->WorldToScreenPoint({0, 0, 0}).x, 640) << "moved left: the point lies right";
+    Object* copy = Object::Instantiate(o, Vector3(1, 0, -10), Quaternion::identity);
+    EXPECT_LT(copy->GetComponent<Camera>()->WorldToScreenPoint({0, 0, 0}).x, 640) << "the copy's own pose";
+    EXPECT_NEAR(copy->GetComponent<Camera>()->WorldToScreenPoint({1, 0, 0}).x, 640, 1e-3f);
+}
+
 TEST(Camera, WorldToScreenAndBack) {
     testkit::Harness h;
     Screen::SetSize(1280, 720);

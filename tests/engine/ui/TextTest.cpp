@@ -1,5 +1,7 @@
 #include "UITestUtil.h"
 
+#include "engine/ui/Font.h"
+
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
@@ -191,6 +193,36 @@ TEST_F(TextTest, TheMeshIsRebuiltOnlyWhenWhatItShowsChanges) {
     EXPECT_EQ(colour(), Color32(Color::red * Color(0.5f, 0.5f, 0.5f, 1.0f)));
     // A new screen size rasterises new glyphs.
     EXPECT_NE(positions(mesh(3.0f)), positions(mesh(1.5f)));
+}
+
+// A name tag that jumps to a size never rasterised, in a frame whose raster budget is spent,
+// is drawn from its last size scaled to the new one, and gets its own glyphs in later frames.
+TEST_F(TextTest, ANewSizePastTheFramesBudgetWaitsForItsGlyphs) {
+    Text* t = MakeText("Vorlisk", TextAnchor::MiddleCenter);
+    const auto width = [&](float ppu) {
+        UIMesh m;
+        t->PopulateMesh(m, ppu);
+        float lo = 1e9f, hi = -1e9f;
+        for (const UIVertex& v : m.vertices) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+        return hi - lo;
+    };
+    const std::shared_ptr<Font> font = Font::Default();
+    const float small = width(2.0f); // 40 px glyphs
+    for (uint32_t cp = 'a'; cp <= 'z' && font->rasterBudgetLeft(); ++cp) font->GetGlyph(cp, FontStyle::Normal, 300);
+    ASSERT_FALSE(font->rasterBudgetLeft());
+
+    const float waiting = width(20.0f); // 400 px glyphs
+    EXPECT_FALSE(font->HasGlyph('V', FontStyle::Normal, 400));
+    EXPECT_NEAR(waiting, small, small * 0.05f) << "the 40 px glyphs, scaled to the 400 px size";
+    for (int frame = 0; frame < 20 && !font->HasGlyph('V', FontStyle::Normal, 400); ++frame) {
+        world.Step(1.0f / 60.0f);
+        width(20.0f);
+    }
+    ASSERT_TRUE(font->HasGlyph('V', FontStyle::Normal, 400));
+    world.Step(1.0f / 60.0f);
+    const float own = width(20.0f);
+    EXPECT_TRUE(font->HasGlyph('k', FontStyle::Normal, 400));
+    EXPECT_NEAR(own, waiting, waiting * 0.05f) << "the tag keeps its size on screen";
 }
 
 } // namespace
