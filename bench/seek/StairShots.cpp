@@ -30,9 +30,8 @@
 namespace {
 
 constexpr float kLogEvery = 0.25f;
-// The scout view looks this far across the bot's way, degrees.
-constexpr float kAcross = 50.0f;
-// ... from at least this far.
+constexpr int kAcrossDefault = 50;
+// The scout view looks from at least this far.
 constexpr float kScoutDistance = 45.0f;
 
 // Height of `feet` above the highest visible surface straight below (ramps have no renderer,
@@ -95,7 +94,7 @@ private:
         if (fwd.sqrMagnitude() < 0.001f) return;
         fwd = fwd.normalized();
         const float yaw = std::atan2(fwd.x, fwd.z) * engine::Mathf::Rad2Deg;
-        const float wantedYaw = std::atan2(way_.x, way_.z) * engine::Mathf::Rad2Deg + kAcross;
+        const float wantedYaw = std::atan2(way_.x, way_.z) * engine::Mathf::Rad2Deg + static_cast<float>(Across());
         rig->OrbitYaw(engine::Mathf::DeltaAngle(yaw, wantedYaw) * engine::Mathf::Min(1.0f, 3.0f * dt) /
                       rig->orbitDragSpeed);
         const engine::Vector3 right = engine::Vector3::Cross(engine::Vector3::up, fwd);
@@ -104,6 +103,12 @@ private:
         rig->PanFree({engine::Mathf::Clamp(engine::Vector3::Dot(off, right) / reach, -1.0f, 1.0f),
                       engine::Mathf::Clamp(engine::Vector3::Dot(off, fwd) / reach, -1.0f, 1.0f)},
                      dt);
+    }
+
+    // How far across the bot's way the scout view looks, degrees (--across).
+    static int Across() {
+        const engine::App* app = engine::App::Current();
+        return app ? app->options().ExtraInt("across", kAcrossDefault) : kAcrossDefault;
     }
 
     static bool ScoutView() {
@@ -125,7 +130,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<engine::FlagDef> flags = scenes::CommandLineFlags();
+    std::vector<engine::FlagDef> flags = scenes::CommandLineFlags();
+    flags.push_back({"across", "DEG", "the scout view looks this far across the bot's way", -180, 180, kAcrossDefault});
     engine::AppOptions options;
     std::string error;
     switch (engine::AppOptions::Parse(argc, argv, flags, options, error)) {
