@@ -5,8 +5,12 @@
 // it logs that bot's feet and their height above the visible surface straight below.
 // In the scout view it pans after that bot.
 //
-//   build/bench/seek/stair_shots --headless --gl --start-mode 2 --room 3 --seed 1 --size 640x360
-//       --script scout.txt --screenshot a.png --at 12 ...
+//   build/bench/seek/stair_shots --headless --gl --start-mode 2 --room 3 --seed 5 --across -50
+//       --size 640x360 --script scout.txt --screenshot a.png --at 14.2 ...
+//
+// with scout.txt tapping the scout button once the seekers search:
+//   wait 9
+//   tap UI/InGameHideCanvas/PlayerControlsCanvas/ButtonCamera
 
 #include "Bullet.h"
 #include "CameraController.h"
