@@ -152,7 +152,9 @@ void BotSeekController::EnsureNavMesh() {
     settings.agentHeight = CharacterClimb::kHeight;
     settings.agentClimb = CharacterClimb::kPathClimb;
     settings.agentSlope = CharacterClimb::kSlope;
+    StairRampBuilder::SetRampsSolid(room->transform(), true);
     const engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room->transform(), bounds, settings);
+    StairRampBuilder::SetRampsSolid(room->transform(), false);
 
     navData = result.data;
     if (navInstance.valid()) engine::NavMesh::RemoveNavMeshData(navInstance);
@@ -257,7 +259,8 @@ void BotSeekController::BuildSearchPoints() {
             if (footprint > kMaxFootprint || size.y < kMinFurnitureHeight || footprint < kMinFootprint) continue;
             if (!IsFurnitureName(r->object()->name())) continue;
             Vector3 p;
-            if (SampleFloor(wb.center, engine::Mathf::Max(footprint, 6.0f) + 6.0f, kOnFloorRise, p))
+            if (SampleFloor(wb.center, engine::Mathf::Max(footprint, 6.0f) + 6.0f, kOnFloorRise, p) &&
+                !StairRampBuilder::IsOnRamp(room->transform(), p))
                 searchPoints.push_back(p);
         }
     }
@@ -296,10 +299,14 @@ void BotSeekController::AddFloorGridPoints() {
     std::unordered_set<int64_t> taken;
     for (const Vector3& p : searchPoints) taken.insert(GridKey(p, cell));
 
+    // A bot sent onto a ramp's face would stand on the stairs' nosings or on the floor under it.
+    const Object* room = Object::Find(roomRootName);
+    const engine::Transform* roomTf = room ? room->transform() : nullptr;
     for (float x = minX; x <= maxX; x += cell)
         for (float z = minZ; z <= maxZ; z += cell) {
             Vector3 p;
             if (!SampleFloor(Vector3(x, floorY, z), 0.75f * cell, kOnFloorRise, p)) continue;
+            if (StairRampBuilder::IsOnRamp(roomTf, p)) continue;
             if (taken.insert(GridKey(p, cell)).second) searchPoints.push_back(p);
         }
 }

@@ -285,6 +285,20 @@ void StairRampBuilder::EnsureRampsForRoom(Transform* room) {
     engine::Log::Info("[StairRamp] Auto-generated " + std::to_string(ramps) + " ramp(s) for room '" +
                       room->object()->name() + "' (floorY=" + Mathf::Format(floorY, 1) +
                       ", scanTop=" + Mathf::Format(scanTop, 1) + ").");
+    container->SetActive(false);
+}
+
+void StairRampBuilder::SetRampsSolid(Transform* room, bool solid) {
+    if (!room) return;
+    if (Transform* container = room->Find(ContainerName)) container->object()->SetActive(solid);
+}
+
+bool StairRampBuilder::IsOnRamp(const Transform* room, const Vector3& point) {
+    if (!room) return false;
+    float y = 0.0f, angle = 0.0f;
+    bool existingRamp = false;
+    const Vector3 origin = point + Vector3(0.0f, OnRampRise, 0.0f);
+    return SampleSurface(room, origin, y, angle, existingRamp) && point.y - y > OnRampRise;
 }
 
 bool StairRampBuilder::IsFlight(std::vector<float> heights) {

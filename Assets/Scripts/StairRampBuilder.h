@@ -10,6 +10,11 @@
 // is none. A ramp's low end reaches down to the surface
 // in front of the flight, so it starts on the floor (or the landing) the flight rises from.
 //
+// The ramps are for the seekers' navigation mesh only: the bake climbs less than a riser, so it
+// needs the slope to join the treads, but a character on the ramp's face would stand up to two
+// units above the tread below it. The controllers step a whole riser and walk the treads
+// themselves, so the container stays inactive except while a mesh is baked (SetRampsSolid).
+//
 // Lengths are world units, angles degrees.
 
 #include "Assets/Characters/CharacterClimb.h"
@@ -64,6 +69,15 @@ public:
 
     // Builds the ramps of `room` unless it has them already. Does nothing for a missing room.
     static void EnsureRampsForRoom(engine::Transform* room);
+
+    // Puts the ramps of `room` into the physics world (`solid`) or takes them out. Nothing for a
+    // room without ramps.
+    static void SetRampsSolid(engine::Transform* room, bool solid);
+
+    // Whether `point` (a navigation mesh point) lies on a ramp's face rather than on the room:
+    // more than OnRampRise above the room's surface straight below it. Call between bakes.
+    static bool IsOnRamp(const engine::Transform* room, const engine::Vector3& point);
+    static constexpr float OnRampRise = 1.0f;
 
     // Whether the sampled heights of a region make a flight: at least MinTreads levels, each
     // within a step of the one below.

@@ -13,7 +13,9 @@
 //   turnArounds  teleports of the turn-around (the headway check) (all rounds)
 //   floating  seconds any seeker stood (controller grounded) more than 1 unit above the visible
 //             surface straight below its feet (ramps and characters not counted) (all rounds),
-//             and maxFloat the greatest such height
+//             and maxFloat the greatest such height; of those seconds, the ones resting on a
+//             visible edge within the capsule's radius (stepping over a nosing), and the greatest
+//             height of the rest
 //   pressed   seconds seekers spent walking into something: a side contact while moving less
 //             than half their stride (all rounds)
 // Then 20 more rounds per room in which the first seeker's first search point lies on the
@@ -46,7 +48,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,21 +66,6 @@ constexpr float kTeleportJump = 2.0f;
 constexpr float kFloatHeight = 1.0f;
 constexpr float kPressedStride = 0.5f;
 
-// The top of each room's staircase: the object it lies on, its height above the floor and the
-// point a seeker is sent to.
-struct RaisedLevel {
-    const char* room;
-    const char* name;
-    const char* object;
-    float rise;
-    Vector3 point;
-};
-constexpr RaisedLevel kRaised[] = {
-    {"Room", "stage", "Floor_Stage", 14.0f, {42.0f, 14.0f, -35.0f}},
-    {"Room2", "bunk", "BunkBed", 17.5f, {-37.5f, 17.5f, 38.0f}},
-    {"Room3", "loft", "Floor_Loft", 21.0f, {29.0f, 21.0f, 24.0f}},
-};
-
 struct RoomFigures {
     int points = 0;
     double visitedShare = 0.0;
@@ -92,6 +78,10 @@ struct RoomFigures {
     float floatSeconds = 0.0f;
     float maxFloat = 0.0f;
     float pressedSeconds = 0.0f;
+    // Of floatSeconds, those resting on a visible edge within the capsule's radius; the greatest
+    // height of the rest.
+    float edgeSeconds = 0.0f;
+    float maxUnseen = 0.0f;
     // Raised-level rounds only.
     int reached = 0;
     float reachSeconds = 0.0f;
@@ -129,25 +119,45 @@ struct Watch {
     }
 };
 
-// Height of a grounded controller's bottom above the highest visible surface straight below it:
-// ramps have no renderer and characters are no floor. Zero when airborne or above nothing.
-float FloatHeight(const BotSeekController::SeekBot& b) {
-    const engine::CharacterController* cc = b.cc.get();
-    if (!cc || !cc->enabled() || !cc->isGrounded()) return 0.0f;
-    const Vector3 feet = BotSeekController::Feet(b);
-    const float lift = 0.5f;
+// Highest visible surface straight below `from`: ramps have no renderer and characters are no
+// floor. False above nothing.
+bool VisibleSurfaceBelow(const Vector3& from, float& surface) {
     const std::vector<engine::RaycastHit> hits =
-        engine::Physics::RaycastAll(feet + Vector3(0.0f, lift, 0.0f), Vector3::down, 100.0f,
-                                    engine::Physics::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
+        engine::Physics::RaycastAll(from, Vector3::down, 100.0f, engine::Physics::kDefaultRaycastLayers,
+                                    engine::QueryTriggerInteraction::Ignore);
     bool any = false;
-    float surface = 0.0f;
     for (const engine::RaycastHit& hit : hits) {
         if (!hit.collider || Bullet::IsCharacter(hit.collider)) continue;
         if (hit.collider->object()->name().starts_with("StairRamp")) continue;
         if (!any || hit.point.y > surface) surface = hit.point.y;
         any = true;
     }
-    return any ? feet.y - surface : 0.0f;
+    return any;
+}
+
+// Height of a grounded controller's bottom above the highest visible surface straight below it.
+// Zero when airborne or above nothing.
+float FloatHeight(const BotSeekController::SeekBot& b) {
+    const engine::CharacterController* cc = b.cc.get();
+    if (!cc || !cc->enabled() || !cc->isGrounded()) return 0.0f;
+    const Vector3 feet = BotSeekController::Feet(b);
+    float surface = 0.0f;
+    return VisibleSurfaceBelow(feet + Vector3(0.0f, 0.5f, 0.0f), surface) ? feet.y - surface : 0.0f;
+}
+
+// Whether a visible surface within the controller's radius of its feet reaches up to within
+// kFloatHeight of them: the capsule rests on an edge it overhangs (a tread's nosing while it
+// steps up or down), not on something unseen.
+bool OnVisibleEdge(const BotSeekController::SeekBot& b) {
+    const Vector3 feet = BotSeekController::Feet(b);
+    const float r = b.cc->radius() * b.tf->lossyScale().x * 0.9f;
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * engine::Mathf::PI * 0.25f;
+        float surface = 0.0f;
+        const Vector3 from = feet + Vector3(r * std::cos(a), kFloatHeight + 0.5f, r * std::sin(a));
+        if (VisibleSurfaceBelow(from, surface) && feet.y - surface <= kFloatHeight) return true;
+    }
+    return false;
 }
 
 // Whether `feet` stand on the raised level.
@@ -234,6 +244,8 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
                 if (const float up = FloatHeight(bots[i]); up > kFloatHeight) {
                     fig.floatSeconds += dt;
                     fig.maxFloat = engine::Mathf::Max(fig.maxFloat, up);
+                    if (OnVisibleEdge(bots[i])) fig.edgeSeconds += dt;
+                    else fig.maxUnseen = engine::Mathf::Max(fig.maxUnseen, up);
                 }
                 const bool striding = bots[i].anim && bots[i].anim->GetFloat(speedHash) > 0.5f;
                 if (striding && cc && (cc->collisionFlags() & engine::kCollisionSides) &&
@@ -268,12 +280,14 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
 
 void Report(const char* kind, const char* roomName, const RoomFigures& fig, const RaisedLevel* raised) {
     std::printf("[%s] %-6s rounds=%d points/round=%.1f visited=%.0f%% deeplyStranded=%d turnArounds=%d (%.2f/round) "
-                "maxStill=%.2fs over5s=%d stuck=%.1fs maxStuck=%.2fs floating=%.1fs maxFloat=%.1f pressed=%.1fs",
+                "maxStill=%.2fs over5s=%d stuck=%.1fs maxStuck=%.2fs floating=%.1fs maxFloat=%.1f (on an edge %.1fs, else max %.1f) "
+                "pressed=%.1fs",
                 kind, roomName, kRounds, static_cast<double>(fig.points) / kRounds, fig.visitedShare * 100.0,
                 fig.stranded, fig.turnArounds, static_cast<double>(fig.turnArounds) / kRounds,
                 static_cast<double>(fig.maxStill), fig.over5, static_cast<double>(fig.stuckSeconds),
                 static_cast<double>(fig.maxStuck), static_cast<double>(fig.floatSeconds),
-                static_cast<double>(fig.maxFloat), static_cast<double>(fig.pressedSeconds));
+                static_cast<double>(fig.maxFloat), static_cast<double>(fig.edgeSeconds),
+                static_cast<double>(fig.maxUnseen), static_cast<double>(fig.pressedSeconds));
     if (raised)
         std::printf(" %s reached=%.0f%% in %.1fs", raised->name, 100.0 * fig.reached / kRounds,
                     fig.reached ? static_cast<double>(fig.reachSeconds) / fig.reached : 0.0);
@@ -290,6 +304,7 @@ void Count(benchmark::State& state, const RoomFigures& fig) {
     state.counters["stuck"] = fig.stuckSeconds;
     state.counters["maxStuck"] = fig.maxStuck;
     state.counters["floating"] = fig.floatSeconds;
+    state.counters["floatingOnEdge"] = fig.edgeSeconds;
     state.counters["pressed"] = fig.pressedSeconds;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The seeker controller's round state, reached by the seek soaks.
+// The seeker controller's round state, reached by the seek soaks and the stair shots, and the raised
+// level at the top of each room's staircase.
 
 #include "BotSeekController.h"
 
@@ -13,6 +14,21 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+// The top of each room's staircase: the object it lies on, its height above the floor and the
+// point a seeker is sent to.
+struct RaisedLevel {
+    const char* room;
+    const char* name;
+    const char* object;
+    float rise;
+    engine::Vector3 point;
+};
+constexpr RaisedLevel kRaised[] = {
+    {"Room", "stage", "Floor_Stage", 14.0f, {42.0f, 14.0f, -35.0f}},
+    {"Room2", "bunk", "BunkBed", 17.5f, {-37.5f, 17.5f, 38.0f}},
+    {"Room3", "loft", "Floor_Loft", 21.0f, {29.0f, 21.0f, 24.0f}},
+};
 
 struct BotSeekAccess {
     static BotSeekController::State State(const BotSeekController& c) { return c.state; }

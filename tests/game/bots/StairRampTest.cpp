@@ -79,7 +79,10 @@ engine::NavMeshPathStatus PathToLanding(Object* room, const StairDef& s) {
     settings.agentClimb = 4.0f;
     settings.agentSlope = 45.0f;
     engine::Bounds area({0, 20, 0}, {130, 60, 110});
+    // As the seekers bake: with the ramps in the world for the bake only.
+    StairRampBuilder::SetRampsSolid(room->transform(), true);
     engine::NavMeshBuildResult built = engine::NavMeshBuilder::Build(room->transform(), area, settings);
+    StairRampBuilder::SetRampsSolid(room->transform(), false);
     if (!built.data.valid()) return engine::NavMeshPathStatus::Invalid;
     engine::NavMesh::AddNavMeshData(built.data);
     const float top = s.steps * s.riser;
@@ -136,6 +139,16 @@ TEST(StairRampTest, AStaircaseGetsOneRampThatPutsTheLandingOnTheNavMesh) {
     EXPECT_GT(meets.z, -s.tread) << "within a tread of the first riser";
 
     EXPECT_EQ(PathToLanding(room, s), engine::NavMeshPathStatus::Complete);
+
+    // Between bakes the ramp is out of the world: what stands on the stairs stands on a tread.
+    const Vector3 aboveSecondTread(0.0f, 30.0f, 1.5f * s.tread);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(aboveSecondTread, Vector3::down, hit, 50.0f));
+    EXPECT_NEAR(hit.point.y, 2.0f * s.riser, 0.01f) << hit.collider->object()->name();
+    // A point on the ramp's face over that tread is on the ramp; one on the tread is not.
+    const Vector3 onFace = TopAtHeight(ramp, 2.0f * s.riser + 1.5f);
+    EXPECT_TRUE(StairRampBuilder::IsOnRamp(room->transform(), onFace));
+    EXPECT_FALSE(StairRampBuilder::IsOnRamp(room->transform(), {onFace.x, 2.0f * s.riser, onFace.z}));
 }
 
 // Two flights of four 3.5 risers: up +z from the floor to a landing 14 high, then up +x to a

@@ -69,8 +69,10 @@ TEST_P(RoomTest, EveryFlightOfStairsGetsARampTheBotsCanWalkUp) {
     settings.agentHeight = CharacterClimb::kHeight;
     settings.agentClimb = CharacterClimb::kPathClimb;
     settings.agentSlope = CharacterClimb::kSlope;
+    StairRampBuilder::SetRampsSolid(room.root->transform(), true);
     auto instance =
         engine::NavMesh::AddNavMeshData(engine::NavMeshBuilder::Build(room.root->transform(), bounds, settings).data);
+    StairRampBuilder::SetRampsSolid(room.root->transform(), false);
     ASSERT_TRUE(instance.valid());
     engine::NavMeshHit start;
     ASSERT_TRUE(engine::NavMesh::SamplePosition(room.def.spawn.position, start, 9.0f));
