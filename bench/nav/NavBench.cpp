@@ -5,6 +5,7 @@
 // Reported: the engine's median bake (the benchmark time), rawMs (Recast's median) and
 // ratio (engine / raw, medians of the same run).
 
+#include "Assets/Characters/CharacterClimb.h"
 #include "Assets/Maps/MapLoader.h"
 
 #include "engine/core/Object.h"
@@ -31,12 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The seekers' agent, as the game bakes it.
 NavMeshBuildSettings GameAgent() {
     NavMeshBuildSettings s;
-    s.agentRadius = 2.5f;
-    s.agentHeight = 12.0f;
-    s.agentClimb = 4.0f;
-    s.agentSlope = 45.0f;
+    s.agentRadius = CharacterClimb::kRadius;
+    s.agentHeight = CharacterClimb::kHeight;
+    s.agentClimb = CharacterClimb::kPathClimb;
+    s.agentSlope = CharacterClimb::kSlope;
     return s;
 }
 
