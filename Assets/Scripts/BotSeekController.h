@@ -396,6 +396,8 @@ public:
     // Cell of a point in the search-point grid (height ignored).
     static int64_t GridKey(const engine::Vector3& point, float cell);
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
+    // `v` with its height dropped: the seekers measure and turn on the floor plane.
+    static engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0.0f, v.z}; }
     // A bot's soles: the bottom of its controller (its pivot without one). Paths start here.
     static engine::Vector3 Feet(const SeekBot& b);
 

@@ -41,11 +41,9 @@ constexpr float kSniffPathPeriod = 0.4f;
 // Longest walkable way to a sensed target, in sensing radii.
 constexpr float kSniffPathRadii = 2.2f;
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
-
 // Direction `n` lies in the cone around the flat facing `facing` of cosine `cosLimit`.
 bool InCone(const Vector3& facing, const Vector3& n, float cosLimit) {
-    const Vector3 flat = Flat(n);
+    const Vector3 flat = BotSeekController::Flat(n);
     if (flat.sqrMagnitude() <= 0.0001f) return false;
     return Vector3::Dot(facing, flat.normalized()) >= cosLimit;
 }

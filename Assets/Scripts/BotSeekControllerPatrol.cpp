@@ -47,10 +47,8 @@ constexpr float kOnFloorRise = 3.0f;
 constexpr float kTurnRate = 10.0f;
 constexpr float kGlanceRate = 150.0f;
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
-
 void TurnToward(Transform* tf, const Vector3& dir, float t) {
-    const Vector3 flat = Flat(dir);
+    const Vector3 flat = BotSeekController::Flat(dir);
     if (flat.sqrMagnitude() <= 0.001f) return;
     tf->SetRotation(Quaternion::Slerp(tf->rotation(), Quaternion::LookRotation(flat), t));
 }
@@ -58,7 +56,7 @@ void TurnToward(Transform* tf, const Vector3& dir, float t) {
 } // namespace
 
 Vector3 BotSeekController::FlatFacing(const Transform* tf) {
-    const Vector3 f = Flat(tf->forward());
+    const Vector3 f = BotSeekController::Flat(tf->forward());
     return f.sqrMagnitude() < 0.001f ? Vector3::forward : f.normalized();
 }
 
@@ -239,7 +237,7 @@ bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest
         return false;
     }
 
-    dir = Flat(corner - pos) / engine::Mathf::Max(cornerDist, 0.001f);
+    dir = BotSeekController::Flat(corner - pos) / engine::Mathf::Max(cornerDist, 0.001f);
     const Vector3 sep = SeparationFrom(b);
     if (sep.sqrMagnitude() > 0.0f) dir = (dir + sep * botAvoidStrength).normalized();
     if (b.sidestepTimer > 0.0f) {
@@ -413,7 +411,7 @@ Vector3 BotSeekController::SeparationFrom(const SeekBot& b) const {
     if (botAvoidRadius <= 0.01f || !tf) return sum;
     for (const SeekBot& other : bots) {
         if (&other == &b || !other.tf) continue;
-        const Vector3 off = Flat(tf->position() - other.tf->position());
+        const Vector3 off = BotSeekController::Flat(tf->position() - other.tf->position());
         const float d = off.magnitude();
         if (d > 0.01f && d < botAvoidRadius) sum += off / d * (1.0f - d / botAvoidRadius);
     }
