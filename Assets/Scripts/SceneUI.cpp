@@ -29,3 +29,9 @@ engine::Object* SceneUI::GetOrCreate(std::string_view name, engine::Transform* p
 engine::Object* SceneUI::GetOrCreateCanvas(std::string_view name, bool* created) {
     return GetOrCreate(name, HUDRoot(), created);
 }
+
+engine::Object* SceneUI::FindInScene(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (engine::Object* active = engine::Object::Find(name)) return active;
+    return engine::Object::FindIncludingInactive(name);
+}

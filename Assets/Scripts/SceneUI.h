@@ -24,6 +24,10 @@ public:
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
 
+    // An authored screen's object: an active object of that name, else the first one in a loaded
+    // scene, inactive ones included; null for an empty name or none.
+    static engine::Object* FindInScene(std::string_view name);
+
     template <class T>
     static T* GetOrAdd(engine::Object* object) {
         if (!object) return nullptr;
