@@ -29,9 +29,9 @@ namespace {
 constexpr float kWorldGravity = 70.0f;
 
 // Rooms in level order; only the first is shown at start.
-std::vector<maps::LoadedRoom> LoadRoomsInShowOrder() {
+std::vector<maps::LoadedRoom> LoadRooms() {
     std::vector<maps::LoadedRoom> rooms;
-    for (const std::string& name : RoomShowOrder()) {
+    for (const char* name : maps::kRoomMaps) {
         maps::LoadedRoom room = maps::LoadRoom(name);
         if (!room.root) continue;
         room.root->SetActive(rooms.empty());
@@ -105,7 +105,7 @@ void AddPlayers(const maps::PoseDef& spawn) {
 } // namespace
 
 void BuildSampleScene(engine::Scene& scene) {
-    std::vector<maps::LoadedRoom> rooms = LoadRoomsInShowOrder();
+    std::vector<maps::LoadedRoom> rooms = LoadRooms();
     maps::PoseDef spawn, homeShot;
     if (!rooms.empty()) {
         spawn = rooms.front().def.spawn;
@@ -130,6 +130,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WireBots(scene);
     WireSeekers(scene);
     WirePaint(scene);
+    WireHome(scene);
 }
 
 } // namespace scenes

@@ -2,6 +2,7 @@
 // camera, the joystick mover driving the player, and an in-round controls canvas with the
 // joystick (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
 
+#include "IconShapes.h"
 #include "Wiring.h"
 
 #include "CameraController.h"
@@ -30,6 +31,9 @@
 #include <memory>
 
 using namespace engine;
+using scenes::icons::CircleDist;
+using scenes::icons::Cover;
+using scenes::icons::RoundRectDist;
 
 namespace {
 
@@ -42,19 +46,6 @@ const Color kPlate{0.2f, 0.22f, 0.28f, 0.9f};
 const Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
 
 constexpr int kIconSize = 128;
-
-// Coverage 0..1 of a pixel by a shape with a one-pixel soft edge, from the signed distance
-// (negative inside).
-float Cover(float signedDistance) { return Mathf::Clamp01(0.5f - signedDistance); }
-
-float CircleDist(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-float RoundRectDist(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-    const float hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
-    const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
-    return std::hypot(Mathf::Max(qx, 0.0f), Mathf::Max(qy, 0.0f)) + Mathf::Min(Mathf::Max(qx, qy), 0.0f) - r;
-}
 
 // A round plate with a white glyph; `glyph` gives the glyph's coverage at a pixel centre.
 std::shared_ptr<Sprite> DrawIcon(const Color& plate, const std::function<float(float, float)>& glyph) {

@@ -27,4 +27,9 @@ void WireSeekers(engine::Scene& scene);
 // The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 
+// The home flow (objects "HomeUI" and "LoadingScreen"), the home screen "UI/HomeCanvas" with its
+// mode cards, the loading overlay "UI/LoadingCanvas" and the round menu
+// "UI/InGameHideCanvas/RoundMenuCanvas".
+void WireHome(engine::Scene& scene);
+
 } // namespace scenes

@@ -1,5 +1,5 @@
-// The road a player takes first: a hide round begins, the joystick walks the player and the
-// camera follows, the rotate button turns it. Driven by the same script lines as screenshots.
+// The road a player takes first: the hide card on Home begins a round, the joystick walks the
+// player and the camera follows, the rotate button turns it. Driven by the same script lines as screenshots.
 
 #include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
@@ -44,8 +44,9 @@ TEST(ScriptedRoundTest, JoystickWalksThePlayerTheCameraFollowsAndTheButtonTurns)
     h.Step(2);
     auto* gmm = Object::FindObjectOfType<GameModeManager>();
     ASSERT_NE(gmm, nullptr);
-    gmm->StartMode2();
-    h.StepSeconds(1.f);
+    ScriptRunner home;
+    home.LoadText("tap UI/HomeCanvas/ModeSelectCanvas/Btn_ModeHide\nwait 4.5");
+    RunScript(h, home, 5.f);
     ASSERT_TRUE(gmm->RoundActive());
 
     Transform* player = Object::Find("Player")->transform();
