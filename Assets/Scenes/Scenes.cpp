@@ -5,7 +5,6 @@
 #include "engine/app/App.h"
 #include "engine/core/Scene.h"
 
-#include <algorithm>
 
 namespace scenes {
 
@@ -15,18 +14,15 @@ void BuildSampleScene(engine::Scene& scene);
 std::vector<engine::FlagDef> CommandLineFlags() {
     const int rooms = static_cast<int>(maps::kRoomMaps.size());
     return {
-        {"room", "N", "room N comes first in the level list, so it shows at start", 1, rooms, 1},
+        {"room", "N", "select room N once Home is up, so the next round is played in it", 1, rooms, 1},
         {"start-mode", "N", "begin a seek (1) or hide (2) round half a second in, or none (0)", 0, 2, 0},
     };
 }
 
-std::vector<std::string> RoomShowOrder() {
-    std::vector<std::string> order(maps::kRoomMaps.begin(), maps::kRoomMaps.end());
+int StartLevel() {
     const engine::App* app = engine::App::Current();
-    const int room = app ? app->options().ExtraInt("room", 0) : 0;
-    if (room > 1 && room <= static_cast<int>(order.size()))
-        std::rotate(order.begin(), order.begin() + (room - 1), order.begin() + room);
-    return order;
+    const int room = app ? app->options().ExtraInt("room", 1) : 1;
+    return room >= 1 && room <= static_cast<int>(maps::kRoomMaps.size()) ? room - 1 : 0;
 }
 
 void RegisterAll() {

@@ -9,13 +9,12 @@
 
 namespace scenes {
 
-// The game's own command-line flags: --room N and --start-mode N (development aids until the
-// home screen exists).
+// The game's own command-line flags: --room N and --start-mode N (development aids).
 std::vector<engine::FlagDef> CommandLineFlags();
 
-// Map names of the rooms in level order. The development flag --room N (1-based) puts room N
-// first, so it can be looked at without playing to it.
-std::vector<std::string> RoomShowOrder();
+// The development flag --room N (1-based) as a level index, 0 without it: the level selected
+// once Home is up, so a room can be played without the map popup.
+int StartLevel();
 
 // Registers both scenes with the scene manager.
 void RegisterAll();

@@ -56,7 +56,7 @@ engine::Object* MakeBulletTemplate() {
 
 // Where the bots first stand: the first room's spawn from its map file.
 std::optional<engine::Vector3> FirstRoomSpawn() {
-    std::optional<std::string> text = engine::Resources::LoadText(maps::MapResourcePath(RoomShowOrder().front()));
+    std::optional<std::string> text = engine::Resources::LoadText(maps::MapResourcePath(maps::kRoomMaps.front()));
     if (!text) return std::nullopt;
     maps::MapDef map;
     if (!maps::ParseMap(*text, map).ok()) return std::nullopt;

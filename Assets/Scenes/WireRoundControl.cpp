@@ -1,12 +1,14 @@
 // Round control of the game scene: the round controller, the level list of the three rooms
 // (display names and spawns read from their map files), the sound player's start-up hook, and
-// the development flag --start-mode 1|2 that begins a round a moment after the scene starts.
+// the development flags: --room N selects level N once Home is up, --start-mode 1|2 begins a
+// round a moment after the scene starts, as Home's play-again does.
 
 #include "Scenes.h"
 #include "Wiring.h"
 
 #include "AudioManager.h"
 #include "GameModeManager.h"
+#include "HomeUI.h"
 #include "LevelManager.h"
 
 #include "Assets/Maps/MapLoader.h"
@@ -41,7 +43,17 @@ std::optional<LevelManager::LevelDef> LevelFromMap(const std::string& mapName) {
     return level;
 }
 
-// Until the home screen exists, a round can be looked at and scripted from the command line.
+// Delayed calls run after the first frame's starts, so the level is selected over Home's.
+void ScheduleStartLevel(GameModeManager* gmm, LevelManager* levels) {
+    const int level = StartLevel();
+    if (level == 0) return;
+    gmm->InvokeCall("StartLevel", 0.0f, [gmm, levels, level] {
+        levels->SetLevel(level);
+        gmm->RefreshSelectedLevel();
+    });
+}
+
+// Benchmarks and soaks begin their round without tapping through Home.
 void ScheduleStartMode(GameModeManager* gmm) {
     static bool done = false;
     engine::App* app = engine::App::Current();
@@ -49,11 +61,10 @@ void ScheduleStartMode(GameModeManager* gmm) {
     const int mode = app->options().ExtraInt("start-mode", 0);
     if (mode != 1 && mode != 2) return;
     done = true;
-    gmm->InvokeCall("StartMode", kStartModeDelay, [gmm, mode] {
-        if (mode == 1)
-            gmm->StartMode1();
-        else
-            gmm->StartMode2();
+    gmm->InvokeCall("StartMode", kStartModeDelay, [mode] {
+        HomeUI* home = engine::Object::FindObjectOfType<HomeUI>();
+        if (home && mode == 1) home->PlayAgainSeek();
+        if (home && mode == 2) home->PlayAgainHide();
     });
 }
 
@@ -64,11 +75,12 @@ void WireRoundControl(engine::Scene& scene) {
     using engine::Object;
 
     auto* levels = Object::Create("LevelManager")->AddComponent<LevelManager>();
-    for (const std::string& mapName : RoomShowOrder())
+    for (const char* mapName : maps::kRoomMaps)
         if (std::optional<LevelManager::LevelDef> level = LevelFromMap(mapName)) levels->levels.push_back(*level);
 
     auto* gmm = Object::Create("GameModeManager")->AddComponent<GameModeManager>();
     AudioManager::InstallStartupHook();
+    ScheduleStartLevel(gmm, levels);
     ScheduleStartMode(gmm);
 }
 

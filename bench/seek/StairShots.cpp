@@ -17,6 +17,8 @@
 #include "SoakAccess.h"
 #include "Scenes.h"
 
+#include "Assets/Maps/MapLoader.h"
+
 #include "engine/app/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -121,7 +123,7 @@ private:
     }
 
     static const RaisedLevel* Level() {
-        const std::string room = scenes::RoomShowOrder().front();
+        const std::string room = maps::kRoomMaps[static_cast<size_t>(scenes::StartLevel())];
         for (const RaisedLevel& l : kRaised)
             if (room == l.room) return &l;
         return nullptr;
