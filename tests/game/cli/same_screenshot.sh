@@ -6,13 +6,14 @@ bin=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 # A hide round as a player starts it: the hide card on Home, three loading screens.
-echo "tap UI/HomeCanvas/ModeSelectCanvas/Btn_ModeHide" >"$work/hide.txt"
+printf 'wait 0.5\ntap UI/HomeCanvas/ModeSelectCanvas/Btn_ModeHide\n' >"$work/hide.txt"
 shoot() {
   local name=$1
   shift
   "$bin" --headless --gl --seed 5 --script "$work/hide.txt" --data-dir "$work/data-$name" --log "$work/$name.log" \
-    --size 640x360 --screenshot "$work/$name.png" --at 5.5 "$@" >/dev/null 2>&1 || fail "the $name run exited $?"
+    --size 640x360 --screenshot "$work/$name.png" --at 6 "$@" >/dev/null 2>&1 || fail "the $name run exited $?"
   [[ -s $work/$name.png ]] || fail "the $name run wrote no screenshot"
+  grep -q "Round start: playerSeeker=False" "$work/$name.log" || fail "the $name run began no hide round"
 }
 shoot lazy
 shoot every --draw-every-frame
