@@ -3,18 +3,15 @@
 // again. The script is the one screenshots are made with (home_road.txt); the test looks at the
 // game at each of its "# check" lines.
 
-#include "Assets/Scenes/Scenes.h"
 #include "AudioManager.h"
 #include "GameModeManager.h"
+#include "tests/game/scene/ScriptedGame.h"
 
 #include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +56,7 @@ bool MenuMusicPlays() {
 class HomeRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
-        ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
-            auto p = UIPaths::ScreenPoint(path);
-            if (p) point = *p;
-            return p.has_value();
-        });
-        scenes::RegisterAll();
-        ASSERT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
+        ASSERT_TRUE(testgame::LoadGameForScripts());
         segments = Segments(HS_SOURCE_DIR "/tests/game/home/home_road.txt");
         gmm = Object::FindObjectOfType<GameModeManager>();
     }

@@ -1,18 +1,16 @@
 // The road a player takes first: the hide card on Home begins a round, the joystick walks the
-// player and the camera follows, the rotate button turns it. Driven by the same script lines as screenshots.
+// player and the camera follows, the rotate button turns it. Driven by the same script lines as
+// screenshots.
 
-#include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
+#include "ScriptedGame.h"
 
 #include "engine/app/ScriptRunner.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +31,7 @@ void RunScript(testkit::Harness& h, ScriptRunner& script, float seconds) {
 
 TEST(ScriptedRoundTest, JoystickWalksThePlayerTheCameraFollowsAndTheButtonTurns) {
     testkit::Harness h;
-    Screen::SetSize(1280, 720);
-    ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
-        auto p = UIPaths::ScreenPoint(path);
-        if (p) point = *p;
-        return p.has_value();
-    });
-    scenes::RegisterAll();
-    ASSERT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
+    ASSERT_TRUE(testgame::LoadGameForScripts());
     h.Step(2);
     auto* gmm = Object::FindObjectOfType<GameModeManager>();
     ASSERT_NE(gmm, nullptr);
