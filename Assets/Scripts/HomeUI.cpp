@@ -17,6 +17,9 @@
 using engine::Handle;
 using engine::Object;
 
+static_assert(GameModeManager::kExecutionOrder < HomeUI::kExecutionOrder,
+              "Home starts last, over the Home that round control shows at its start");
+
 namespace {
 
 constexpr int kSeek = 1;
