@@ -143,11 +143,6 @@ engine::Button* PlateButton(const std::string& name, Transform* parent, Vector2 
     return button;
 }
 
-// A scene binding that calls `method` on the home flow while it lives.
-void Bind(engine::Button* button, HomeUI* home, void (HomeUI::*method)()) {
-    button->onClick.AddSceneListener(home, method);
-}
-
 void BindMode(engine::Button* button, HomeUI* home, int mode) {
     button->onClick.AddSceneListener([home = Handle<HomeUI>(home), mode] {
         if (HomeUI* h = home.get()) h->BeginMatch(mode);
@@ -244,7 +239,7 @@ void BuildCoinPanel(Transform* home, HomeUI* homeUI) {
     engine::Button* add = PlateButton("Btn_AddCoins", panel->transform(), {1.0f, 0.5f}, {-10.0f, 0.0f},
                                       {76.0f, 76.0f}, 38, kGreen);
     Icon("Icon", add->object()->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, 52.0f, Plus);
-    Bind(add, homeUI, &HomeUI::OnAddCoins);
+    add->onClick.AddSceneListener(homeUI, &HomeUI::OnAddCoins);
 }
 
 engine::Button* SideButton(const std::string& name, Transform* home, Vector2 anchor, Vector2 position,
@@ -272,11 +267,12 @@ void BuildHome(Transform* ui, HomeUI* homeUI) {
     Transform* home = Canvas("HomeCanvas", ui, kHomeOrder)->transform();
     Label("Title", home, kTitle, 104, engine::TextAnchor::UpperLeft, {0.0f, 1.0f}, {60.0f, -36.0f}, {900.0f, 140.0f});
     BuildCoinPanel(home, homeUI);
-    Bind(SideButton("Btn_Settings", home, {1.0f, 1.0f}, {-36.0f, -28.0f}, Gear, Color::white), homeUI,
-         &HomeUI::OnSettings);
-    Bind(SideButton("Btn_Leaderboard", home, {0.0f, 0.5f}, {50.0f, 110.0f}, Trophy, kGold), homeUI,
-         &HomeUI::OnLeaderboard);
-    Bind(SideButton("Btn_FreeCoins", home, {0.0f, 0.5f}, {50.0f, -40.0f}, Video, kGreen), homeUI, &HomeUI::OnAd);
+    SideButton("Btn_Settings", home, {1.0f, 1.0f}, {-36.0f, -28.0f}, Gear, Color::white)
+        ->onClick.AddSceneListener(homeUI, &HomeUI::OnSettings);
+    SideButton("Btn_Leaderboard", home, {0.0f, 0.5f}, {50.0f, 110.0f}, Trophy, kGold)
+        ->onClick.AddSceneListener(homeUI, &HomeUI::OnLeaderboard);
+    SideButton("Btn_FreeCoins", home, {0.0f, 0.5f}, {50.0f, -40.0f}, Video, kGreen)
+        ->onClick.AddSceneListener(homeUI, &HomeUI::OnAd);
 
     // A canvas of its own inside Home, so it goes and comes with it.
     Object* modes = Object::Create("ModeSelectCanvas", home);

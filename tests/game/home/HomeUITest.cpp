@@ -173,3 +173,29 @@ TEST(HomeUITest, TheRoadDoesNothingOnceHomeIsGone) {
     EXPECT_FALSE(g.gmm->RoundActive());
     EXPECT_EQ(h.LogCount("Show MREC"), 2) << "the second screen was up; its action found no Home";
 }
+
+TEST(HomeUITest, TheScreensButtonsAreBoundInTheScene) {
+    engine::testkit::Harness h;
+    Load();
+    h.Step();
+    auto click = [](const char* name) {
+        Object* o = Object::FindIncludingInactive(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_NE(o->GetComponent<engine::Button>(), nullptr) << name;
+        o->GetComponent<engine::Button>()->onClick.Invoke();
+    };
+    const std::pair<const char*, const char*> logOnly[] = {
+        {"Btn_AddCoins", "[Home] Add coins — TODO"},
+        {"Btn_Settings", "[Home] Settings — TODO"},
+        {"Btn_Leaderboard", "[Home] Leaderboard — TODO"},
+        {"Btn_FreeCoins", "[Home] Rewarded ad — TODO"},
+    };
+    for (const auto& [button, line] : logOnly) {
+        click(button);
+        EXPECT_EQ(h.LogCount(line), 1) << button;
+    }
+    click("MenuButton");
+    EXPECT_TRUE(Active("MenuDim"));
+    click("ResumeButton");
+    EXPECT_FALSE(Active("MenuDim"));
+}
