@@ -108,24 +108,30 @@ Image* Icon(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return image;
 }
 
-// Bold white text over a soft shadow, drawn by a sibling "<name>Shadow" just before it.
+// Bold text, not hit by taps.
+engine::Text* BoldText(const std::string& name, Transform* parent, const std::string& text, int fontSize,
+                       engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 size,
+                       const Color& color, engine::HorizontalWrapMode overflow) {
+    auto* t = Node(name, parent, anchor, position, size)->AddComponent<engine::Text>();
+    t->text = text;
+    t->font = UIFont::Default();
+    t->fontSize = fontSize;
+    t->fontStyle = engine::FontStyle::Bold;
+    t->alignment = alignment;
+    t->horizontalOverflow = overflow;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+// Bold white text over a soft shadow, drawn by a sibling "<name>Shadow" just before it. For
+// fixed texts only: the shadow does not follow a change of the text.
 engine::Text* Label(const std::string& name, Transform* parent, const std::string& text, int fontSize,
                     engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 size,
                     engine::HorizontalWrapMode overflow = engine::HorizontalWrapMode::Overflow) {
-    auto make = [&](const std::string& n, Vector2 offset, const Color& color) {
-        auto* t = Node(n, parent, anchor, position + offset, size)->AddComponent<engine::Text>();
-        t->text = text;
-        t->font = UIFont::Default();
-        t->fontSize = fontSize;
-        t->fontStyle = engine::FontStyle::Bold;
-        t->alignment = alignment;
-        t->horizontalOverflow = overflow;
-        t->color = color;
-        t->raycastTarget = false;
-        return t;
-    };
-    make(name + "Shadow", {3.0f, -5.0f}, kTextShadow);
-    return make(name, {}, Color::white);
+    BoldText(name + "Shadow", parent, text, fontSize, alignment, anchor, position + Vector2(3.0f, -5.0f), size,
+             kTextShadow, overflow);
+    return BoldText(name, parent, text, fontSize, alignment, anchor, position, size, Color::white, overflow);
 }
 
 // A rounded plate over a soft drop shadow; the button on the root takes the taps that land on
@@ -234,8 +240,9 @@ void BuildCoinPanel(Transform* home, HomeUI* homeUI) {
     auto* icon = Node("CoinIcon", panel->transform(), {0.0f, 0.5f}, {12.0f, 0.0f}, {76.0f, 76.0f})->AddComponent<Image>();
     icon->sprite = CoinSprite();
     icon->raycastTarget = false;
-    Label("CoinText", panel->transform(), std::to_string(GameData::Coin()), 52, engine::TextAnchor::MiddleCenter,
-          {0.5f, 0.5f}, {-8.0f, 0.0f}, {150.0f, 80.0f});
+    // No shadow: the coin labels are refreshed whenever coins change, and it sits on the pill.
+    BoldText("CoinText", panel->transform(), std::to_string(GameData::Coin()), 52, engine::TextAnchor::MiddleCenter,
+             {0.5f, 0.5f}, {-8.0f, 0.0f}, {150.0f, 80.0f}, Color::white, engine::HorizontalWrapMode::Overflow);
     engine::Button* add = PlateButton("Btn_AddCoins", panel->transform(), {1.0f, 0.5f}, {-10.0f, 0.0f},
                                       {76.0f, 76.0f}, 38, kGreen);
     Icon("Icon", add->object()->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, 52.0f, Plus);
