@@ -214,7 +214,8 @@ float Plus(float x, float y) {
 
 float MenuBars(float x, float y) {
     float bars = 0.0f;
-    for (float cy : {36.0f, 64.0f, 92.0f}) bars = Mathf::Max(bars, Cover(RoundRectDist(x, y, 26, cy - 8, 102, cy + 8, 8)));
+    for (float cy : {36.0f, 64.0f, 92.0f})
+        bars = Mathf::Max(bars, Cover(RoundRectDist(x, y, 26, cy - 8, 102, cy + 8, 8)));
     return bars;
 }
 
@@ -237,7 +238,8 @@ std::shared_ptr<engine::Sprite> CoinSprite() {
 void BuildCoinPanel(Transform* home, HomeUI* homeUI) {
     Object* panel = Node("CoinPanel", home, {1.0f, 1.0f}, {-170.0f, -40.0f}, {330.0f, 96.0f});
     Rounded(panel, 48, 1.0f, kNavy);
-    auto* icon = Node("CoinIcon", panel->transform(), {0.0f, 0.5f}, {12.0f, 0.0f}, {76.0f, 76.0f})->AddComponent<Image>();
+    Object* coin = Node("CoinIcon", panel->transform(), {0.0f, 0.5f}, {12.0f, 0.0f}, {76.0f, 76.0f});
+    auto* icon = coin->AddComponent<Image>();
     icon->sprite = CoinSprite();
     icon->raycastTarget = false;
     // No shadow: the coin labels are refreshed whenever coins change, and it sits on the pill.
@@ -328,7 +330,8 @@ void BuildLoading(Transform* ui) {
 
 void BuildRoundMenu() {
     Transform* canvas = Canvas("RoundMenuCanvas", SceneUI::HUDRoot(), kRoundMenuOrder)->transform();
-    engine::Button* menu = PlateButton("MenuButton", canvas, {0.0f, 1.0f}, {36.0f, -36.0f}, {110.0f, 110.0f}, 30, kNavy);
+    engine::Button* menu =
+        PlateButton("MenuButton", canvas, {0.0f, 1.0f}, {36.0f, -36.0f}, {110.0f, 110.0f}, 30, kNavy);
     Icon("Icon", menu->object()->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, 72.0f, MenuBars);
 
     Object* dim = Object::Create("MenuDim", canvas);
