@@ -13,6 +13,7 @@
 
 #include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
+#include "HomeUI.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -53,11 +54,12 @@ bool StartHideRound(testkit::Harness& h) {
     scenes::RegisterAll();
     if (!SceneManager::LoadSceneNow("Boot")) return false;
     h.StepSeconds(kStartDelay);
-    auto* gmm = Object::FindObjectOfType<GameModeManager>();
-    if (!gmm) return false;
-    gmm->StartMode2();
+    auto* home = Object::FindObjectOfType<HomeUI>();
+    if (!home) return false;
+    home->PlayAgainHide();
     h.Step();
-    return true;
+    const auto* gmm = Object::FindObjectOfType<GameModeManager>();
+    return gmm && gmm->RoundActive();
 }
 
 double AtlasKiB(const std::shared_ptr<Font>& font) {
