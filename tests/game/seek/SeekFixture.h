@@ -71,6 +71,16 @@ struct BotSeekAccess {
     }
     static void SetBulletPrefab(BotSeekController& c, engine::Object* prefab) { c.bulletPrefab = prefab; }
     static std::vector<engine::Handle<engine::Transform>>& Targets(BotSeekController& c) { return c.targets; }
+
+    // Chase, investigation and back-up.
+    static void OnTargetDetected(BotSeekController& c, SeekBot& b, engine::Transform* t, float dt) {
+        c.OnTargetDetected(b, t, dt);
+    }
+    static void OnTargetLost(BotSeekController& c, SeekBot& b, float dt) { c.OnTargetLost(b, dt); }
+    static engine::Vector3 PredictLostPoint(const BotSeekController& c, const SeekBot& b) { return c.PredictLostPoint(b); }
+    static void BeginInvestigate(BotSeekController& c, SeekBot& b, const engine::Vector3& p) { c.BeginInvestigate(b, p); }
+    static void CallForBackup(BotSeekController& c, const SeekBot& b, const engine::Vector3& p) { c.CallForBackup(b, p); }
+    static void SetMode(BotSeekController& c, SeekBot& b, BotSeekController::Mode m) { c.SetMode(b, m); }
 };
 
 namespace seektest {
