@@ -236,6 +236,9 @@ bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest
     const float cornerDist = HorizDist(pos, corner);
     if (cornerDist <= arriveDistance) {
         ++b.ci;
+        // A chasing bot at the end of its way stands there until it sees its target again or
+        // gives up, instead of holding its stride on the spot.
+        if (!patrolling && b.ci >= static_cast<int>(b.corners.size())) SetSpeed(b, 0.0f);
         return false;
     }
 

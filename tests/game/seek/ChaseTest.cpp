@@ -307,6 +307,32 @@ TEST(SeekChase, APlayerLostBehindAWall) {
     EXPECT_EQ(b.targetIdx, 0) << "patrols again";
 }
 
+TEST(SeekChase, AtTheLastSightingTheBotStandsUntilItGivesUp) {
+    ChaseRound t({{0, 0, 0}});
+    t.Start({{-80, 0, -80}});
+    SeekBot& b = t.bot();
+    Place(t.player, {0, 7, 15});
+    BotSeekAccess::OnTargetDetected(*t.c, b, t.player->transform(), kDt);
+    Place(t.player, {90, 7, 90}); // gone, and never seen in the seek mode
+    ASSERT_EQ(b.mode, Mode::Chasing);
+    int walkingInPlace = 0;
+    float arrivedAt = -1.0f;
+    Vector3 last = b.tf->position();
+    const float t0 = engine::Time::time();
+    while (b.mode == Mode::Chasing && engine::Time::time() - t0 < 5.0f) {
+        t.h.Step(1);
+        const Vector3 p = b.tf->position();
+        if (Speed(b) > 0.5f && BotSeekController::HorizDist(p, last) < 0.01f) ++walkingInPlace;
+        if (arrivedAt < 0.0f && BotSeekController::HorizDist(p, {0, 0, 15}) <= 2.5f) arrivedAt = engine::Time::time() - t0;
+        last = p;
+    }
+    ASSERT_GT(arrivedAt, 0.0f) << "walked to where it last saw the player";
+    EXPECT_LT(arrivedAt, 2.5f);
+    EXPECT_NEAR(engine::Time::time() - t0, 4.0f, 2.0f * kDt) << "gave up loseTrack after the sighting";
+    EXPECT_EQ(b.mode, Mode::Investigating);
+    EXPECT_LE(walkingInPlace, 3) << "stood there, not walking on the spot";
+}
+
 TEST(SeekInvestigate, APathThatEndsShortOfItsPointEndsInALookAround) {
     // The point lies 8 beyond the floor's edge: the path ends at the edge.
     ChaseRound t({{0, 0, 30}}, 100.0f);
