@@ -10,7 +10,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/CharacterController.h"
 
 #include <gtest/gtest.h>
 
@@ -23,39 +22,10 @@ using SeekBot = BotSeekController::SeekBot;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void Place(Object* o, const Vector3& pos) {
-    auto* cc = o->GetComponent<engine::CharacterController>();
-    if (cc) cc->SetEnabled(false);
-    o->transform()->SetPosition(pos);
-    if (cc) cc->SetEnabled(true);
-}
-
 float Speed(const SeekBot& b) { return b.anim->GetFloat(engine::Animator::StringToHash("Speed")); }
 
-// A seek-mode round on a floor `size` across centred on the origin (the grace ends on the first
-// frame), with the test's own search points; `room` holds what the mesh is baked from.
-struct ChaseRound {
-    engine::testkit::Harness h;
-    Object* room = nullptr;
-    Object* player = nullptr;
-    BotSeekController* c = nullptr;
-
-    explicit ChaseRound(std::vector<Vector3> botFeet, float size = 200.0f) {
-        room = seektest::MakeRoom("Room", size, size);
-        player = seektest::MakePlayer({0.0f, 0.0f, 0.0f});
-        for (size_t i = 0; i < botFeet.size(); ++i) seektest::MakeBot("Bot" + std::to_string(i + 1), botFeet[i]);
-        c = seektest::MakeController(h);
-        c->SetBots(seektest::Names(static_cast<int>(botFeet.size())));
-        c->chasePlayer = false;
-    }
-    void Start(std::vector<Vector3> points) {
-        c->StartSeeking();
-        BotSeekAccess::GraceLeft(*c) = 0.0f;
-        BotSeekAccess::SetPoints(*c, std::move(points));
-        h.Step(1);
-    }
-    SeekBot& bot(size_t i = 0) { return BotSeekAccess::Bots(*c)[i]; }
-};
+using ChaseRound = seektest::Round;
+using seektest::Place;
 
 TEST(SeekChaseFigures, LeadPoint) {
     struct Row {
@@ -102,7 +72,7 @@ TEST(SeekChase, PredictedPoint) {
         {"no mesh within 12: the lead itself", true, true, {0, 7, 40}, {0, 0, 25}, {0, 7, 70}, false},
     };
     for (const Row& r : rows) {
-        ChaseRound t({{-30, 0, -30}}, 100.0f);
+        ChaseRound t({{-30, 0, -30}});
         seektest::MakeBox("Crate", t.room->transform(), {10, 10, 10}, 12, 0);
         t.Start({{-30, 0, 30}});
         t.c->predictiveSearch = r.predictive;
@@ -125,7 +95,7 @@ TEST(SeekChase, PredictedPoint) {
 // One bot chasing a target at `from`, detected at once.
 struct Sampling : ChaseRound {
     Object* hider = nullptr;
-    Sampling() : ChaseRound({{-30, 0, -30}}, 100.0f) {
+    Sampling() : ChaseRound({{-30, 0, -30}}) {
         hider = seektest::MakeBareCharacter("Hider", {0, 0, 0});
         Start({{-30, 0, 30}});
     }
@@ -205,7 +175,7 @@ TEST(SeekBackup, WhoAnswersACall) {
         {"pack convergence off", {20, 0, 0}, Mode::Patrolling, none, false, false, false, 0.0f},
     };
     for (const Row& r : rows) {
-        ChaseRound t({{-80, 0, -80}, r.allyFeet});
+        ChaseRound t({{-80, 0, -80}, r.allyFeet}, 200.0f);
         t.Start({{-80, 0, 80}});
         t.c->packConverge = r.converge;
         SeekBot& ally = t.bot(1);
@@ -232,7 +202,7 @@ TEST(SeekBackup, WhoAnswersACall) {
 }
 
 TEST(SeekBackup, AContinuingSightingCallsAgainEveryInterval) {
-    ChaseRound t({{-80, 0, -80}, {30, 0, 0}});
+    ChaseRound t({{-80, 0, -80}, {30, 0, 0}}, 200.0f);
     t.Start({{-80, 0, 80}});
     t.h.StepSeconds(0.2f); // the ally's start delay
     SeekBot& ally = t.bot(1);
@@ -256,7 +226,7 @@ TEST(SeekBackup, AContinuingSightingCallsAgainEveryInterval) {
 TEST(SeekChase, APlayerLostBehindAWall) {
     // The bot faces the player across open floor; the player walks along x at 10 units/s behind
     // a wall, then slips into a closed closet far off.
-    ChaseRound t({{0, 0, -20}});
+    ChaseRound t({{0, 0, -20}}, 200.0f);
     t.c->chasePlayer = true;
     t.c->spotHold = 1000.0f; // this is about the chase, not the shot
     t.c->proximityReveal = false;
@@ -308,7 +278,7 @@ TEST(SeekChase, APlayerLostBehindAWall) {
 }
 
 TEST(SeekChase, AtTheLastSightingTheBotStandsUntilItGivesUp) {
-    ChaseRound t({{0, 0, 0}});
+    ChaseRound t({{0, 0, 0}}, 200.0f);
     t.Start({{-80, 0, -80}});
     SeekBot& b = t.bot();
     Place(t.player, {0, 7, 15});
@@ -335,7 +305,7 @@ TEST(SeekChase, AtTheLastSightingTheBotStandsUntilItGivesUp) {
 
 TEST(SeekInvestigate, APathThatEndsShortOfItsPointEndsInALookAround) {
     // The point lies 8 beyond the floor's edge: the path ends at the edge.
-    ChaseRound t({{0, 0, 30}}, 100.0f);
+    ChaseRound t({{0, 0, 30}});
     t.Start({{0, 0, -30}});
     SeekBot& b = t.bot();
     const float t0 = engine::Time::time();
@@ -365,7 +335,7 @@ TEST(SeekInvestigate, APathThatEndsShortOfItsPointEndsInALookAround) {
 }
 
 TEST(SeekSpot, TheBotsAfterTheSpotterStandForTheShot) {
-    ChaseRound t({{0, 0, -8}, {-60, 0, -60}});
+    ChaseRound t({{0, 0, -8}, {-60, 0, -60}}, 200.0f);
     t.c->chasePlayer = true;
     Place(t.player, {60, 7, 60});
     t.Start({{0, 0, 30}, {-60, 0, 60}});
