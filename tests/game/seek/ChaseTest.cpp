@@ -6,10 +6,13 @@
 
 #include "SeekFixture.h"
 
+#include "Assets/Maps/MapLoader.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,46 @@ TEST(SeekChase, PredictedPoint) {
         EXPECT_LE(BotSeekController::HorizDist(p, r.expected), 12.0f) << r.what;
         const bool inCrate = p.x > 7.0f && p.x < 17.0f && p.z > -5.0f && p.z < 5.0f;
         EXPECT_FALSE(inCrate) << r.what << ": " << p.x << ", " << p.z;
+    }
+}
+
+TEST(SeekChase, PredictedPointInTheGameRoom) {
+    struct Row {
+        const char* what;
+        Vector3 lastSeen, velocity;
+        bool onMeshInside; // else: the lead itself
+    };
+    // "Room": the floor spans -55..55 in x and -45..45 in z inside its walls.
+    const Row rows[] = {
+        {"running into the east wall: onto the floor inside it", {48, 7, -8}, {10, 0, 0}, true},
+        {"far beyond the north wall, no mesh within 12: the lead itself", {0, 7, 32}, {0, 0, 30}, false},
+    };
+    for (const Row& r : rows) {
+        engine::testkit::Harness h;
+        const maps::LoadedRoom room = maps::LoadRoom("Room");
+        ASSERT_NE(room.root, nullptr);
+        seektest::MakePlayer(room.def.spawn.position + Vector3(0, -7, -8));
+        seektest::MakeBot("Bot1", room.def.spawn.position + Vector3(8, -7, 0));
+        BotSeekController* c = seektest::MakeController(h);
+        c->roomRootName = "Room";
+        c->chasePlayer = false;
+        c->SetBots({"Bot1"});
+        c->StartSeeking();
+        SeekBot& b = BotSeekAccess::Bots(*c).front();
+        b.lastSeen = r.lastSeen;
+        b.seenVel = r.velocity;
+        b.seenHasVel = true;
+        const Vector3 lead = BotSeekController::LeadPoint(r.lastSeen, r.velocity, 1.2f, 30.0f);
+        const Vector3 p = BotSeekAccess::PredictLostPoint(*c, b);
+        EXPECT_FLOAT_EQ(p.y, r.lastSeen.y) << r.what;
+        if (r.onMeshInside) {
+            EXPECT_LE(BotSeekController::HorizDist(p, lead), 12.0f) << r.what;
+            EXPECT_LT(p.x, 55.0f) << r.what << ": inside the wall's face";
+            EXPECT_GT(BotSeekController::HorizDist(p, lead), 1.0f) << r.what << ": moved off the wall";
+        } else {
+            EXPECT_NEAR(BotSeekController::HorizDist(p, lead), 0.0f, 1e-4f) << r.what;
+        }
+        engine::NavMesh::RemoveAllNavMeshData();
     }
 }
 
