@@ -255,7 +255,9 @@ void BotSeekController::Update() {
             Detect(b, dt);
             UpdateLookTarget(b, dt);
         }
-        if (state == Over) return;
+        // A spot sequence that began with this bot runs alone from now on: the bots after it in
+        // the list do not take a step they would then hold, walking on the spot, through the shot.
+        if (state == Over || _spotting) return;
     }
     if (timeLeft <= 0.0f) Win();
 }

@@ -120,8 +120,10 @@ public:
         engine::Handle<engine::Transform> gunTf;
         // Vertical speed under gravity, units/s.
         float vy = 0.0f;
-        // Chase.
+        // Chase: where the target was last detected, and which target that was; its smoothed
+        // flat velocity, units/s (seenHasVel: a sample exists); time to the next back-up call.
         engine::Vector3 lastSeen;
+        engine::Handle<engine::Transform> seenTarget;
         engine::Vector3 seenVel;
         bool seenHasVel = false;
         float backupTimer = 0.0f;
@@ -350,11 +352,39 @@ public:
     float spotShootDelay = 3.0f;
 
     // ---- chase and investigation ----
+    // Seconds an alerted bot keeps chasing after losing sight before giving up. >= 0
+    float loseTrack = 4.0f;
     // SEEKER SUSPICION: after losing a target, seconds a bot spends walking to the last spot it
     // saw them and looking around before giving up and resuming its blind sweep. Makes bots read
     // as actually searching instead of forgetting instantly. Difficulty-neutral — it only runs
-    // AFTER you've broken line of sight.
+    // AFTER you've broken line of sight. At least 0.5 is used.
     float investigateTime = 5.0f;
+    // When ON, the moment a seeker SPOTS or senses the target, nearby ally seekers drop their
+    // patrol and CONVERGE on that spot to help corner it. Only allies within convergeRadius
+    // respond, so it reads as a coordinated pack rather than every bot swarming you from across
+    // the map. Difficulty-neutral senses — bots just react to a REAL sighting together instead of
+    // alone.
+    bool packConverge = true;
+    // Only ally seekers within this distance (world units) of a sighting respond to it. Larger = a
+    // bigger chunk of the pack swarms; smaller = only the immediate neighbours help. Flat, >= 0
+    float convergeRadius = 60.0f;
+    // While a seeker keeps a target engaged, it re-calls its allies to the target's CURRENT
+    // position this often (seconds) so the converging pack tracks a moving target instead of
+    // piling onto a stale spot. > 0
+    float convergeInterval = 1.5f;
+    // When ON, a seeker that LOSES sight heads to where the target was MOVING (extrapolated from
+    // its last velocity) instead of the exact last-seen spot — it reads as guessing your escape
+    // route and cutting it off. Difficulty-neutral: only runs AFTER you break line of sight.
+    bool predictiveSearch = true;
+    // Seconds of the target's motion to extrapolate ahead when guessing its escape point (larger =
+    // the bot leads farther in front of where you were seen). >= 0
+    float predictLead = 1.2f;
+    // Cap (world units) on how far ahead of the last-seen spot the predicted escape point may be,
+    // so a fast sprint doesn't fling the guess across the map. >= 0
+    float predictMaxDist = 30.0f;
+    // Only predict a lead point if the target was moving at least this fast (world units/sec)
+    // when sight was lost; a near-stationary target is investigated right at its last-seen spot.
+    float predictMinSpeed = 2.0f;
 
     // Replaces botNames (a missing list counts as empty), looks the bots up, then the floor height.
     void SetBots(const std::vector<std::string>& names);
@@ -393,6 +423,12 @@ public:
     static float ClockFraction(State s, float graceLeft, float graceTime, float timeLeft, float roundTime);
     // Seconds a bot may spend walking to a search point `distance` away.
     static float TargetBudget(float distance, float walkSpeed);
+    // Seconds to walk `distance` at `walkSpeed` (at least 1), with `spare` seconds to look around.
+    static float WalkAllowance(float distance, float walkSpeed, float spare);
+    // Where a target seen at `from` moving at `velocity` (flat) is `leadSeconds` later, at most
+    // `maxDist` away.
+    static engine::Vector3 LeadPoint(const engine::Vector3& from, const engine::Vector3& velocity, float leadSeconds,
+                                     float maxDist);
     // Cell of a point in the search-point grid (height ignored).
     static int64_t GridKey(const engine::Vector3& point, float cell);
     static float HorizDist(const engine::Vector3& a, const engine::Vector3& c);
@@ -494,9 +530,16 @@ private:
     static void ForgetPath(SeekBot& b);
 
     // ---- chase and investigation (BotSeekControllerChase.cpp) ----
+    // The alert bookkeeping of a detection of `target` and the handling of a frame without one.
+    void OnTargetDetected(SeekBot& b, engine::Transform* target, float dt);
+    void OnTargetLost(SeekBot& b, float dt);
+    // Where a lost target is looked for: the last sighting, or ahead of it when the target moved.
+    engine::Vector3 PredictLostPoint(const SeekBot& b) const;
     void BeginInvestigate(SeekBot& b, const engine::Vector3& point);
     void StepInvestigate(SeekBot& b, float dt);
     void EndInvestigate(SeekBot& b);
+    // Sends idle allies within convergeRadius of `point` to investigate it.
+    void CallForBackup(const SeekBot& caller, const engine::Vector3& point);
 
     // ---- detection (BotSeekControllerDetect.cpp) ----
     void Detect(SeekBot& b, float dt);
@@ -549,11 +592,6 @@ private:
     void GroundPlayer();
     void RagdollPlayer(const engine::Transform* finder);
     void ShowCaughtDelayed();
-
-    // ---- chase (BotSeekControllerChase.cpp) ----
-    // The alert bookkeeping of a detection and the handling of a lost target.
-    void OnTargetDetected(SeekBot& b, engine::Transform* target, float dt);
-    void OnTargetLost(SeekBot& b, float dt);
 
     // ---- later collaborators (BotSeekControllerLinks.cpp) ----
     // The body painter, the result popups, wall climbing and the ad services arrive with later

@@ -41,6 +41,8 @@ constexpr float kTurnBack = 8.0f;
 constexpr float kTurnBackSnapRadius = 14.0f;
 constexpr float kIdleDistance = 2.0f;
 constexpr float kEscapeSnapRadius = 14.0f;
+// Seconds a bot walking back to its spawn has beyond the walk.
+constexpr float kEscapeSpare = 4.0f;
 // An investigation has arrived within this many arrival distances of its point.
 constexpr float kInvestigateArrive = 2.5f;
 constexpr float kOnFloorRise = 3.0f;
@@ -234,6 +236,9 @@ bool BotSeekController::SteerAlongPath(SeekBot& b, float dt, const Vector3& dest
     const float cornerDist = HorizDist(pos, corner);
     if (cornerDist <= arriveDistance) {
         ++b.ci;
+        // A chasing bot at the end of its way stands there until it sees its target again or
+        // gives up, instead of holding its stride on the spot.
+        if (!patrolling && b.ci >= static_cast<int>(b.corners.size())) SetSpeed(b, 0.0f);
         return false;
     }
 
@@ -471,7 +476,7 @@ void BotSeekController::EscapeIdle(SeekBot& b) {
     if (!atSpawn && PathReaches(feet, spawnFeet)) {
         BeginInvestigate(b, spawnFeet);
         b.investigateTimer =
-            engine::Mathf::Max(investigateTime, HorizDist(tf->position(), spawn) / engine::Mathf::Max(1.0f, walkSpeed) + 4.0f);
+            engine::Mathf::Max(investigateTime, WalkAllowance(HorizDist(tf->position(), spawn), walkSpeed, kEscapeSpare));
         b.idleAnchor = tf->position();
         b.idleTimer = 0.0f;
         return;

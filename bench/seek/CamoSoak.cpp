@@ -11,6 +11,7 @@
 //               over5 the stretches longer than 5 s
 //   throughWall detections (the spot sequence's start) whose line from the bot's eye to the
 //               player's sight point passes through room structure; must be 0
+//   chases, investigations (own and answered) and seconds walked on the spot (soak::ChaseWatch)
 
 #include "SoakAccess.h"
 
@@ -71,6 +72,7 @@ struct CamoFigures {
     float maxStill = 0.0f;
     int over5 = 0;
     int throughWall = 0;
+    soak::ChaseWatch chase;
 };
 
 std::vector<engine::RaycastHit> Ray(const Vector3& from, const Vector3& to) {
@@ -184,7 +186,9 @@ CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
         for (size_t i = 0; i < bots.size(); ++i) anchor[i] = bots[i].tf->position();
         bool spotted = false;
         while (BotSeekAccess::State(*seek) == BotSeekController::Searching) {
+            fig.chase.Before(*seek, h.dt());
             h.Step(1);
+            fig.chase.After(*seek, h.dt());
             for (size_t i = 0; i < bots.size(); ++i) {
                 const auto& b = bots[i];
                 // A value computed this frame: its refresh timer was just set.
@@ -209,6 +213,7 @@ CamoFigures SoakCamo(const char* roomName, uint64_t seed, Spot spot) {
             }
         }
         for (float s : still) fig.over5 += s > kLongStill;
+        fig.chase.EndRound();
         if (h.LogCount("Player was FOUND") > foundBefore) {
             ++fig.caught;
             fig.catchSeconds += engine::Time::time() - searchStart;
@@ -232,9 +237,11 @@ void BM_SeekCamo(benchmark::State& state) {
     state.counters["over5"] = fig.over5;
     state.counters["throughWall"] = fig.throughWall;
     state.SetLabel(roomName);
-    std::printf("[camo] %-6s %-6s rounds=%d caught=%.0f%% in %.1fs camo=%.3f maxStill=%.2fs over5s=%d throughWall=%d\n",
+    state.counters["chases"] = fig.chase.chases;
+    state.counters["onSpot"] = fig.chase.onSpotSeconds;
+    std::printf("[camo] %-6s %-6s rounds=%d caught=%.0f%% in %.1fs camo=%.3f maxStill=%.2fs over5s=%d throughWall=%d %s\n",
                 roomName, spot == Spot::Open ? "open" : "hidden", kRounds, 100.0 * fig.caught / kRounds, seconds, camo,
-                static_cast<double>(fig.maxStill), fig.over5, fig.throughWall);
+                static_cast<double>(fig.maxStill), fig.over5, fig.throughWall, fig.chase.Summary().c_str());
 }
 
 BENCHMARK(BM_SeekCamo)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kSecond);

@@ -18,6 +18,7 @@
 //             height of the rest
 //   pressed   seconds seekers spent walking into something: a side contact while moving less
 //             than half their stride (all rounds)
+//   chases, investigations (own and answered) and seconds walked on the spot (soak::ChaseWatch)
 // Then 20 more rounds per room in which the first seeker's first search point lies on the
 // room's raised level (the top of its staircase: stage, bunk, loft): the share of those rounds
 // in which some seeker stood on it, the mean seconds until one did, and the same teleport and
@@ -82,6 +83,7 @@ struct RoomFigures {
     // height of the rest.
     float edgeSeconds = 0.0f;
     float maxUnseen = 0.0f;
+    soak::ChaseWatch chase;
     // Raised-level rounds only.
     int reached = 0;
     float reachSeconds = 0.0f;
@@ -233,7 +235,9 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
                 headwayDue[i] = b.mode != Mode::Investigating && b.mode != Mode::Sensing && b.mode != Mode::Waiting &&
                                 b.progressTimer + dt >= 1.4f && b.stuckTimer + dt <= 1.5f;
             }
+            fig.chase.Before(*seek, dt);
             h.Step(1);
+            fig.chase.After(*seek, dt);
             const auto& bots = BotSeekAccess::Bots(*seek);
             for (size_t i = 0; i < bots.size(); ++i) {
                 const Vector3 p = bots[i].tf->position();
@@ -267,6 +271,7 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
             w.EndStill(fig);
             w.EndStuck(fig);
         }
+        fig.chase.EndRound();
 
         int seen = 0;
         for (bool v : visited) seen += v;
@@ -281,13 +286,13 @@ RoomFigures SoakRoom(const char* roomName, uint64_t seed, const RaisedLevel* rai
 void Report(const char* kind, const char* roomName, const RoomFigures& fig, const RaisedLevel* raised) {
     std::printf("[%s] %-6s rounds=%d points/round=%.1f visited=%.0f%% deeplyStranded=%d turnArounds=%d (%.2f/round) "
                 "maxStill=%.2fs over5s=%d stuck=%.1fs maxStuck=%.2fs floating=%.1fs maxFloat=%.1f (on an edge %.1fs, else max %.1f) "
-                "pressed=%.1fs",
+                "pressed=%.1fs %s",
                 kind, roomName, kRounds, static_cast<double>(fig.points) / kRounds, fig.visitedShare * 100.0,
                 fig.stranded, fig.turnArounds, static_cast<double>(fig.turnArounds) / kRounds,
                 static_cast<double>(fig.maxStill), fig.over5, static_cast<double>(fig.stuckSeconds),
                 static_cast<double>(fig.maxStuck), static_cast<double>(fig.floatSeconds),
                 static_cast<double>(fig.maxFloat), static_cast<double>(fig.edgeSeconds),
-                static_cast<double>(fig.maxUnseen), static_cast<double>(fig.pressedSeconds));
+                static_cast<double>(fig.maxUnseen), static_cast<double>(fig.pressedSeconds), fig.chase.Summary().c_str());
     if (raised)
         std::printf(" %s reached=%.0f%% in %.1fs", raised->name, 100.0 * fig.reached / kRounds,
                     fig.reached ? static_cast<double>(fig.reachSeconds) / fig.reached : 0.0);
@@ -306,6 +311,10 @@ void Count(benchmark::State& state, const RoomFigures& fig) {
     state.counters["floating"] = fig.floatSeconds;
     state.counters["floatingOnEdge"] = fig.edgeSeconds;
     state.counters["pressed"] = fig.pressedSeconds;
+    state.counters["chases"] = fig.chase.chases;
+    state.counters["ownInvestigations"] = fig.chase.own;
+    state.counters["answeredCalls"] = fig.chase.answered;
+    state.counters["onSpot"] = fig.chase.onSpotSeconds;
 }
 
 void BM_SeekSoak(benchmark::State& state) {

@@ -6,11 +6,13 @@
 
 #include "Assets/Characters/CharacterFactory.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -94,5 +96,87 @@ inline std::vector<std::string> MakeSeekers(const engine::Vector3& spawn, int co
     }
     return names;
 }
+
+// Chases, investigations and walking on the spot of a room's seekers over its rounds, counted
+// frame by frame: Before ahead of each frame, After behind it, EndRound when a round ends.
+//   chases    detections that alerted a seeker
+//   own       investigations a seeker began after losing its target
+//   answered  back-up calls a seeker answered (walks back to its spawn not counted)
+//   onSpot    seconds seekers walked on the spot: animator "Speed" 1 while moving less than a
+//             tenth of their stride a frame, in stretches of 0.25 s or more
+struct ChaseWatch {
+    static constexpr float kOnSpotStride = 0.1f;
+    static constexpr float kOnSpotStretch = 0.25f;
+
+    int chases = 0;
+    int own = 0;
+    int answered = 0;
+    float onSpotSeconds = 0.0f;
+
+    void Before(const BotSeekController& c, float dt) {
+        const auto& bots = BotSeekAccess::Bots(c);
+        seen_.resize(bots.size());
+        for (size_t i = 0; i < bots.size(); ++i) {
+            const auto& b = bots[i];
+            Seen& s = seen_[i];
+            s.mode = b.mode;
+            s.point = b.investigatePoint;
+            s.pos = b.tf ? b.tf->position() : engine::Vector3::zero;
+            // The escape check falls due this frame: an investigation that starts now is a walk
+            // back to the spawn.
+            s.escapeDue = b.mode != Mode::Investigating && b.mode != Mode::Sensing && b.mode != Mode::Waiting &&
+                          c.stuckEscapeTime > 0.0f && b.idleTimer + dt >= c.stuckEscapeTime;
+        }
+    }
+
+    void After(const BotSeekController& c, float dt) {
+        static const int speedHash = engine::Animator::StringToHash("Speed");
+        const auto& bots = BotSeekAccess::Bots(c);
+        for (size_t i = 0; i < bots.size() && i < seen_.size(); ++i) {
+            const auto& b = bots[i];
+            Seen& s = seen_[i];
+            if (b.mode == Mode::Chasing && s.mode != Mode::Chasing) ++chases;
+            const bool newPoint =
+                b.mode == Mode::Investigating && (s.mode != Mode::Investigating || b.investigatePoint != s.point);
+            if (newPoint && s.mode == Mode::Chasing) ++own;
+            else if (newPoint && !s.escapeDue) ++answered;
+
+            const bool walking = b.anim && b.anim->GetFloat(speedHash) > 0.5f;
+            const float moved = b.tf ? BotSeekController::HorizDist(b.tf->position(), s.pos) : 0.0f;
+            if (walking && moved < kOnSpotStride * c.walkSpeed * dt) {
+                s.onSpot += dt;
+            } else {
+                Close(s);
+            }
+        }
+    }
+
+    void EndRound() {
+        for (Seen& s : seen_) Close(s);
+        seen_.clear();
+    }
+
+    // "chases=N investigations=N own, N answered onSpot=Ns"
+    std::string Summary() const {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "chases=%d investigations=%d own, %d answered onSpot=%.1fs", chases, own, answered,
+                      static_cast<double>(onSpotSeconds));
+        return buf;
+    }
+
+private:
+    using Mode = BotSeekController::Mode;
+    struct Seen {
+        Mode mode = Mode::Waiting;
+        engine::Vector3 point, pos;
+        bool escapeDue = false;
+        float onSpot = 0.0f;
+    };
+    void Close(Seen& s) {
+        if (s.onSpot >= kOnSpotStretch) onSpotSeconds += s.onSpot;
+        s.onSpot = 0.0f;
+    }
+    std::vector<Seen> seen_;
+};
 
 } // namespace soak

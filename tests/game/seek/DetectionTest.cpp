@@ -97,10 +97,7 @@ struct TinyRoom {
         return seektest::MakeBox("Counter", room->transform(), size, x, z);
     }
     void PlacePlayer(const Vector3& feet) {
-        auto* cc = player->GetComponent<engine::CharacterController>();
-        cc->SetEnabled(false);
-        player->transform()->SetPosition(feet + Vector3(0.0f, 7.0f, 0.0f));
-        cc->SetEnabled(true);
+        seektest::Place(player, feet + Vector3(0.0f, 7.0f, 0.0f));
         BotSeekAccess::TakePlayerBounds(*c);
     }
     bool Sees() { return BotSeekAccess::CanSee(*c, bot(), kDt); }

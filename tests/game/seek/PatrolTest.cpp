@@ -18,30 +18,7 @@ using engine::Object;
 using engine::Vector3;
 using SeekBot = BotSeekController::SeekBot;
 
-// A seek-mode round on a 100 x 100 floor (the grace ends on the first frame); its points
-// are replaced by the test's own.
-struct PatrolRound {
-    engine::testkit::Harness h;
-    Object* room = nullptr;
-    BotSeekController* c = nullptr;
-
-    explicit PatrolRound(std::vector<Vector3> botFeet, float floorSize = 100.0f) {
-        room = seektest::MakeRoom("Room", floorSize, floorSize);
-        seektest::MakePlayer({45.0f, 0.0f, 45.0f});
-        for (size_t i = 0; i < botFeet.size(); ++i) seektest::MakeBot("Bot" + std::to_string(i + 1), botFeet[i]);
-        c = seektest::MakeController(h);
-        c->SetBots(seektest::Names(static_cast<int>(botFeet.size())));
-        c->chasePlayer = false;
-    }
-    void Start(std::vector<Vector3> points) {
-        c->StartSeeking();
-        BotSeekAccess::SetPoints(*c, std::move(points));
-        h.Step(1);
-    }
-    SeekBot& bot(size_t i = 0) { return BotSeekAccess::Bots(*c)[i]; }
-    std::vector<float>& checkedAt() { return BotSeekAccess::CheckedAt(*c); }
-    std::vector<bool>& claimed() { return BotSeekAccess::Claimed(*c); }
-};
+using PatrolRound = seektest::Round;
 
 TEST(SeekPatrol, TargetBudget) {
     EXPECT_FLOAT_EQ(BotSeekController::TargetBudget(40.0f, 9.0f), 12.0f);

@@ -71,6 +71,16 @@ struct BotSeekAccess {
     }
     static void SetBulletPrefab(BotSeekController& c, engine::Object* prefab) { c.bulletPrefab = prefab; }
     static std::vector<engine::Handle<engine::Transform>>& Targets(BotSeekController& c) { return c.targets; }
+
+    // Chase, investigation and back-up.
+    static void OnTargetDetected(BotSeekController& c, SeekBot& b, engine::Transform* t, float dt) {
+        c.OnTargetDetected(b, t, dt);
+    }
+    static void OnTargetLost(BotSeekController& c, SeekBot& b, float dt) { c.OnTargetLost(b, dt); }
+    static engine::Vector3 PredictLostPoint(const BotSeekController& c, const SeekBot& b) { return c.PredictLostPoint(b); }
+    static void BeginInvestigate(BotSeekController& c, SeekBot& b, const engine::Vector3& p) { c.BeginInvestigate(b, p); }
+    static void CallForBackup(BotSeekController& c, const SeekBot& b, const engine::Vector3& p) { c.CallForBackup(b, p); }
+    static void SetMode(BotSeekController& c, SeekBot& b, BotSeekController::Mode m) { c.SetMode(b, m); }
 };
 
 namespace seektest {
@@ -158,5 +168,40 @@ inline BotSeekController* MakeController(engine::testkit::Harness& h) {
     h.Step(1);
     return c;
 }
+
+// Moves a character with its controller off, so the capsule does not push it.
+inline void Place(engine::Object* o, const engine::Vector3& pos) {
+    auto* cc = o->GetComponent<engine::CharacterController>();
+    if (cc) cc->SetEnabled(false);
+    o->transform()->SetPosition(pos);
+    if (cc) cc->SetEnabled(true);
+}
+
+// A seek-mode round on a floor `floorSize` across centred on the origin, the bots standing on
+// `botFeet`; Start replaces the round's points by the test's own and ends the grace.
+struct Round {
+    engine::testkit::Harness h;
+    engine::Object* room = nullptr;
+    engine::Object* player = nullptr;
+    BotSeekController* c = nullptr;
+
+    explicit Round(std::vector<engine::Vector3> botFeet, float floorSize = 100.0f) {
+        room = MakeRoom("Room", floorSize, floorSize);
+        player = MakePlayer({45.0f, 0.0f, 45.0f});
+        for (size_t i = 0; i < botFeet.size(); ++i) MakeBot("Bot" + std::to_string(i + 1), botFeet[i]);
+        c = MakeController(h);
+        c->SetBots(Names(static_cast<int>(botFeet.size())));
+        c->chasePlayer = false;
+    }
+    void Start(std::vector<engine::Vector3> points) {
+        c->StartSeeking();
+        BotSeekAccess::GraceLeft(*c) = 0.0f;
+        BotSeekAccess::SetPoints(*c, std::move(points));
+        h.Step(1);
+    }
+    BotSeekController::SeekBot& bot(size_t i = 0) { return BotSeekAccess::Bots(*c)[i]; }
+    std::vector<float>& checkedAt() { return BotSeekAccess::CheckedAt(*c); }
+    std::vector<bool>& claimed() { return BotSeekAccess::Claimed(*c); }
+};
 
 } // namespace seektest
