@@ -27,4 +27,8 @@ void WireSeekers(engine::Scene& scene);
 // The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 
+// Wall climbing (object "WallClimber") and the pose panel (object "PoseSelectorUI") with its gate
+// "Btn_DoiDang" and the authored "PosePanel" on "UI/PaintUICanvas".
+void WireClimb(engine::Scene& scene);
+
 } // namespace scenes
