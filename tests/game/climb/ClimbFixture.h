@@ -11,20 +11,25 @@
 #include "Assets/Maps/MapLoader.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/app/ScriptRunner.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -49,6 +54,30 @@ constexpr float kSouthWallZ = -45.0f;
 const engine::Vector3 kSpawn{-4.0f, 7.0f, -6.0f};
 // Standing facing the south wall, three units from it, clear of the piano and the stage stairs.
 const engine::Vector3 kAtSouthWall{4.0f, 7.0f, kSouthWallZ + 3.0f};
+
+// A 1280 × 720 screen on which scripted taps land on interface objects named by path; no sound
+// device.
+inline void ScreenForScripts() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Screen::SetSize(1280, 720);
+    engine::ScriptRunner::SetPathResolver([](const std::string& path, engine::Vector2& point) {
+        auto p = engine::UIPaths::ScreenPoint(path);
+        if (p) point = *p;
+        return p.has_value();
+    });
+}
+
+// Runs script lines (ScriptRunner's) over `seconds` of frames.
+inline void RunScript(engine::testkit::Harness& h, const std::string& lines, float seconds) {
+    engine::ScriptRunner script;
+    script.LoadText(lines);
+    const double start = engine::Time::unscaledTime();
+    const int frames = static_cast<int>(seconds / h.dt());
+    for (int i = 0; i < frames; ++i) {
+        script.Update(engine::Time::unscaledTime() - start);
+        h.Step();
+    }
+}
 
 // The ad calls of the pose panel, scripted: whether a reward is ready, whether the ad then earns
 // it, and counts of what was asked for.

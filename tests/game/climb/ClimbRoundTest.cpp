@@ -2,24 +2,21 @@
 // clear it), and a scripted hide round in which the player walks to a wall, climbs it, strikes a
 // pose from the panel and climbs down again keeping it.
 
+#include "ClimbFixture.h"
+
 #include "GameModeManager.h"
 #include "PoseSelectorUI.h"
 #include "WallClimber.h"
 #include "Assets/Scenes/Scenes.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/app/ScriptRunner.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Screen.h"
-#include "engine/testing/Harness.h"
 #include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,13 +32,7 @@ struct GameScene {
     WallClimber* climber = nullptr;
 
     GameScene() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Screen::SetSize(1280, 720);
-        ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
-            auto p = UIPaths::ScreenPoint(path);
-            if (p) point = *p;
-            return p.has_value();
-        });
+        climbtest::ScreenForScripts();
         scenes::RegisterAll();
         EXPECT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
         h.Step(2);
@@ -50,16 +41,7 @@ struct GameScene {
         climber = Object::FindObjectOfType<WallClimber>();
     }
 
-    void Run(const std::string& lines, float seconds) {
-        ScriptRunner script;
-        script.LoadText(lines);
-        const double start = Time::unscaledTime();
-        const int frames = static_cast<int>(seconds / h.dt());
-        for (int i = 0; i < frames; ++i) {
-            script.Update(Time::unscaledTime() - start);
-            h.Step();
-        }
-    }
+    void Run(const std::string& lines, float seconds) { climbtest::RunScript(h, lines, seconds); }
     static std::string Point(const std::string& path) {
         const auto p = UIPaths::ScreenPoint(path);
         EXPECT_TRUE(p.has_value()) << path;

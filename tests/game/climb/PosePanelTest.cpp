@@ -8,18 +8,14 @@
 #include "PoseSelectorUI.h"
 #include "Assets/Scenes/Wiring.h"
 
-#include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIPaths.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +41,7 @@ struct PanelWorld {
     AudioSource* effects = nullptr;
 
     explicit PanelWorld(bool withAds = true) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Screen::SetSize(1280, 720);
-        ScriptRunner::SetPathResolver([](const std::string& path, Vector2& point) {
-            auto p = UIPaths::ScreenPoint(path);
-            if (p) point = *p;
-            return p.has_value();
-        });
+        ScreenForScripts();
         player = CharacterFactory::CreatePlayer();
         scenes::WireClimb(*SceneManager::activeScene());
         pose = Object::FindObjectOfType<PoseSelectorUI>();
@@ -64,16 +54,7 @@ struct PanelWorld {
     }
 
     // Presses and releases at the object's centre, as a finger would.
-    void Tap(const std::string& path) {
-        ScriptRunner script;
-        script.LoadText("tap " + path);
-        const double start = Time::unscaledTime();
-        for (int i = 0; i < 10 && !script.finished(); ++i) {
-            script.Update(Time::unscaledTime() - start);
-            h.Step(1);
-        }
-        h.Step(1);
-    }
+    void Tap(const std::string& path) { RunScript(h, "tap " + path, 0.1f); }
 
     Object* Panel() const { return UIPaths::Find(kPanel.substr(0, kPanel.size() - 1)); }
     bool PanelShown() const { return Panel()->activeSelf(); }
