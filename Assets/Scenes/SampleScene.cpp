@@ -131,6 +131,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WireSeekers(scene);
     WirePaint(scene);
     WireHome(scene);
+    WireClimb(scene);
 }
 
 } // namespace scenes

@@ -32,4 +32,8 @@ void WirePaint(engine::Scene& scene);
 // "UI/InGameHideCanvas/RoundMenuCanvas".
 void WireHome(engine::Scene& scene);
 
+// Wall climbing (object "WallClimber") and the pose panel (object "PoseSelectorUI") with its gate
+// "Btn_DoiDang" and the authored "PosePanel" on "UI/PaintUICanvas".
+void WireClimb(engine::Scene& scene);
+
 } // namespace scenes

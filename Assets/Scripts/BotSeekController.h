@@ -44,6 +44,7 @@ class CameraController;
 class GameModeManager;
 class Ragdoll;
 class VorliskPaint;
+class WallClimber;
 
 class BotSeekController : public engine::Behaviour {
 public:
@@ -664,6 +665,7 @@ private:
     engine::Handle<BotManager> botMgr;
     engine::Handle<CameraController> camCtrl;
     engine::Handle<VorliskPaint> painter;
+    engine::Handle<WallClimber> climber;
 
     engine::Handle<engine::Object> startBtnGO;
     bool startBtnResolved = false;

@@ -5,11 +5,15 @@
 #include "BotSeekController.h"
 
 #include "VorliskPaint.h"
+#include "WallClimber.h"
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 
-void BotSeekController::FindLaterCollaborators() { painter = engine::Object::FindObjectOfType<VorliskPaint>(); }
+void BotSeekController::FindLaterCollaborators() {
+    painter = engine::Object::FindObjectOfType<VorliskPaint>();
+    climber = engine::Object::FindObjectOfType<WallClimber>();
+}
 
 bool BotSeekController::HasBodyPainter() const { return static_cast<bool>(painter); }
 
@@ -28,7 +32,12 @@ void BotSeekController::ShowDefeatPopup(int) {}
 
 void BotSeekController::HideResultPopups() {}
 
-bool BotSeekController::DropPlayerToGround() { return false; }
+bool BotSeekController::DropPlayerToGround() {
+    WallClimber* w = climber.get();
+    if (!w) return false;
+    w->DropToGround();
+    return true;
+}
 
 void BotSeekController::RequestInterstitial() {}
 

@@ -5,6 +5,7 @@
 #include "JoystickMover.h"
 #include "LevelManager.h"
 #include "PlayerRef.h"
+#include "PoseSelectorUI.h"
 #include "Ragdoll.h"
 #include "RoomShadows.h"
 #include "VorliskPaint.h"
@@ -106,6 +107,7 @@ void GameModeManager::BeginRound(bool playerSeeker) {
     RestoreAllRagdolls();
     ResetPlayerHome();
     ClosePaint();
+    ClearPose();
 
     const std::vector<std::string> names = BotNames();
     const BotSplit split = SplitBots(names, LobbySlots(), playerSeeker);
@@ -134,6 +136,7 @@ void GameModeManager::ShowMenu() {
     SetBotsActive(false);
     ResetPlayerHome();
     ClosePaint();
+    ClearPose();
     SetPlayerVisible(false);
     if (homeDecor) homeDecor->object()->SetActive(true);
     roundActive = false;
@@ -205,7 +208,10 @@ std::vector<std::string> GameModeManager::BotNames() const {
 
 // ---- bot controllers, lobby, body painter -----------------------------------------------------
 
-void GameModeManager::FindLaterCollaborators() { painter = Object::FindObjectOfType<VorliskPaint>(); }
+void GameModeManager::FindLaterCollaborators() {
+    painter = Object::FindObjectOfType<VorliskPaint>();
+    poseSel = Object::FindObjectOfType<PoseSelectorUI>();
+}
 
 GameModeManager::ControllerState GameModeManager::HiderState() const { return {}; }
 
@@ -247,4 +253,8 @@ void GameModeManager::ClosePaint() {
     if (!paint) return;
     paint->CloseDrawing();
     paint->ResetPaint();
+}
+
+void GameModeManager::ClearPose() {
+    if (PoseSelectorUI* pose = poseSel.get()) pose->ClearSelection();
 }

@@ -22,6 +22,7 @@ class BotManager;
 class BotSeekController;
 class JoystickMover;
 class LevelManager;
+class PoseSelectorUI;
 class VorliskPaint;
 
 class GameModeManager : public engine::Behaviour {
@@ -117,12 +118,15 @@ private:
     Slots LobbySlots() const;
     // CloseDrawing, then ResetPaint.
     void ClosePaint();
+    // No pose is carried from a round into Home or the next round.
+    void ClearPose();
 
     engine::Handle<BotManager> botMgr;
     engine::Handle<BotSeekController> seekCtrl;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;
     engine::Handle<VorliskPaint> painter;
+    engine::Handle<PoseSelectorUI> poseSel;
     engine::Handle<engine::Transform> playerTf;
     engine::Vector3 playerHomePos;
     engine::Quaternion playerHomeRot;

@@ -3,6 +3,7 @@
 #include "CameraController.h"
 #include "GameModeManager.h"
 #include "PlayerRef.h"
+#include "WallClimber.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -84,6 +85,7 @@ void JoystickMover::Start() {
     if (!joystick) Log::Warning("[JoystickMover] No joystick assigned or found in the scene.");
     camCtrl = Object::FindObjectOfType<CameraController>();
     gmm = Object::FindObjectOfType<GameModeManager>();
+    climber = Object::FindObjectOfType<WallClimber>();
     WireRotateButton();
     Log::Info(std::string("[JoystickMover] Ready (character=") + Word(bool(character)) +
               ", joystick=" + Word(bool(joystick)) + ").");
@@ -107,10 +109,8 @@ void JoystickMover::WireRotateButton() {
     };
 }
 
-// Wall climbing hook: the climber's IsOnWall and BlocksRotation are read here once wall
-// climbing is part of the scene. Without a climber nothing is on a wall and nothing blocks.
-bool JoystickMover::ClimberOnWall() const { return false; }
-bool JoystickMover::ClimberBlocksRotation() const { return false; }
+bool JoystickMover::ClimberOnWall() const { return climber && climber->IsOnWall(); }
+bool JoystickMover::ClimberBlocksRotation() const { return climber && climber->BlocksRotation(); }
 
 float JoystickMover::StepOffsetFor(float climbStepHeight, float scaleY, float height) {
     const float s = Mathf::Max(scaleY, 0.1f);

@@ -29,6 +29,7 @@ class Transform;
 
 class CameraController;
 class GameModeManager;
+class WallClimber;
 
 // Relays pointer down and every drag to onPointer, pointer up to onUp; an empty delegate does
 // nothing.
@@ -92,8 +93,7 @@ private:
     void UnstickIfWedged(const engine::Vector3& horizVel, const engine::Vector3& posBefore, float speedAnim);
     void SetSpeed(float v);
     engine::Vector3 CameraRelative(const engine::Vector2& inp) const;
-    // Wall climbing's answers; they read "not on a wall, rotation free" until a climber is in
-    // the scene.
+    // Wall climbing's answers; "not on a wall, rotation free" without a climber.
     bool ClimberOnWall() const;
     bool ClimberBlocksRotation() const;
 
@@ -111,4 +111,5 @@ private:
     engine::Handle<engine::Camera> cam;
     engine::Handle<CameraController> camCtrl;
     engine::Handle<GameModeManager> gmm;
+    engine::Handle<WallClimber> climber;
 };

@@ -87,4 +87,22 @@ std::shared_ptr<Sprite> SpriteShapes::Ring(int diameter, int thickness, float so
     });
 }
 
+std::shared_ptr<Sprite> SpriteShapes::RoundedFrame(int size, int radius, int thickness, float softness) {
+    size = std::max(size, 1);
+    const float pad = std::ceil(softness * 0.5f);
+    const float inner = size - 2 * pad;
+    const float r = Mathf::Clamp(static_cast<float>(radius), 0.0f, inner * 0.5f);
+    const float half = std::max(thickness, 1) * 0.5f;
+    return Cached({3, size, radius, thickness, softness}, [&] {
+        auto s = Sprite::Create(Paint(size, size, softness, [&](float x, float y) {
+            // Distance to the rim's middle line, a rounded square shrunk by half the thickness.
+            return std::fabs(RoundedBoxDistance(x - pad - half, y - pad - half, inner - 2 * half, inner - 2 * half,
+                                                std::max(r - half, 0.0f))) -
+                   half;
+        }));
+        s->SetName("RoundedFrame");
+        return s;
+    });
+}
+
 } // namespace engine

@@ -17,6 +17,8 @@ struct SpriteShapes {
     static std::shared_ptr<Sprite> Circle(int diameter, float softness = 1.0f);
     // Annulus of `thickness` pixels at the outer edge.
     static std::shared_ptr<Sprite> Ring(int diameter, int thickness, float softness = 1.0f);
+    // The rim of a rounded square, `thickness` pixels wide at its outer edge.
+    static std::shared_ptr<Sprite> RoundedFrame(int size, int radius, int thickness, float softness = 1.0f);
 };
 
 } // namespace engine

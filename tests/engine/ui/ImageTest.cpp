@@ -114,6 +114,19 @@ TEST_F(UITest, SlicedKeepsTheCornersOfARoundedPanel) {
     EXPECT_EQ(SpriteShapes::RoundedRect(64, 64, 20), panel->sprite);
 }
 
+TEST_F(UITest, RoundedFrameIsARimWithARoundedOuterCorner) {
+    const auto frame = SpriteShapes::RoundedFrame(100, 20, 8);
+    const auto& tex = frame->texture();
+    EXPECT_EQ(tex->width(), 100);
+    EXPECT_LT(tex->GetPixel(50, 50).a, 0.01f) << "open in the middle";
+    for (const int x : {2, 97}) EXPECT_GT(tex->GetPixel(x, 50).a, 0.99f) << "rim at x " << x;
+    for (const int y : {2, 97}) EXPECT_GT(tex->GetPixel(50, y).a, 0.99f) << "rim at y " << y;
+    EXPECT_LT(tex->GetPixel(50, 12).a, 0.01f) << "the rim is 8 wide";
+    EXPECT_LT(tex->GetPixel(1, 1).a, 0.01f) << "the outer corner is round";
+    EXPECT_GT(tex->GetPixel(8, 8).a, 0.99f) << "and the rim follows it";
+    EXPECT_EQ(SpriteShapes::RoundedFrame(100, 20, 8), frame);
+}
+
 TEST_F(UITest, MaskLimitsHitsToItsShape) {
     Canvas* canvas = MakeCanvas("C");
     Image* lens = MakeImage("Mask", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
