@@ -5,6 +5,7 @@
 #include "ClimbFixture.h"
 
 #include "GameModeManager.h"
+#include "HomeUI.h"
 #include "PoseSelectorUI.h"
 #include "WallClimber.h"
 #include "Assets/Scenes/Scenes.h"
@@ -81,7 +82,8 @@ TEST(PoseMendTest, NoPoseOutlivesItsRound) {
 
 TEST(ClimbRoundTest, ClimbPickSlot1ClimbDownThePoseStaysHomeClearsIt) {
     GameScene s;
-    s.gmm->StartMode2();
+    // Through Home's road, so that Home hands the round its controls.
+    Object::FindObjectOfType<HomeUI>()->PlayAgainHide();
     s.h.StepSeconds(1.0f);
     ASSERT_TRUE(s.gmm->RoundActive());
     Transform* player = Object::Find("Player")->transform();
