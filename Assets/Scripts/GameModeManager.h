@@ -18,6 +18,7 @@ class Object;
 class Transform;
 } // namespace engine
 
+class BotHideController;
 class BotManager;
 class BotSeekController;
 class JoystickMover;
@@ -119,6 +120,7 @@ private:
     void ClosePaint();
 
     engine::Handle<BotManager> botMgr;
+    engine::Handle<BotHideController> hideCtrl;
     engine::Handle<BotSeekController> seekCtrl;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;

@@ -24,6 +24,9 @@ public:
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
 
+    // An object "EventSystem" with an event system and its input module, unless one exists.
+    static void EnsureEventSystem();
+
     template <class T>
     static T* GetOrAdd(engine::Object* object) {
         if (!object) return nullptr;
