@@ -264,7 +264,6 @@ engine::Routine BotHideController::AssignAndHideRoutine() {
                       " bots placed from " + std::to_string(spotPass.furnitureCands) + " furniture and " +
                       std::to_string(spotPass.gridCands) + " grid candidates in " + std::to_string(spotPass.frames) +
                       " frames.");
-    hiding = {};
 }
 
 void BotHideController::DebugHideAllInstant() {

@@ -2,6 +2,7 @@
 // The seeker controller's round state, reached by the seek soaks and the stair shots, and the raised
 // level at the top of each room's staircase.
 
+#include "BotHideController.h"
 #include "BotSeekController.h"
 
 #include "Assets/Characters/CharacterFactory.h"
@@ -60,6 +61,14 @@ struct BotSeekAccess {
         c.playerBounds = c.PlayerBounds();
         return c.ColorBehindPlayer(eye, out);
     }
+};
+
+// The hider controller's round state, reached by the seek-mode soak and the spot bench.
+struct BotHideAccess {
+    static const std::vector<BotHideController::Bot>& Bots(const BotHideController& c) { return c.bots; }
+    static bool Seeking(const BotHideController& c) { return c.seeking; }
+    static bool Over(const BotHideController& c) { return c.over; }
+    static bool Hiding(const BotHideController& c) { return c.IsRunning(c.hiding); }
 };
 
 namespace soak {
