@@ -4,6 +4,7 @@
 
 #include "BotHideController.h"
 
+#include "Bullet.h"
 #include "PlayerRef.h"
 
 #include "engine/core/Log.h"
@@ -22,6 +23,12 @@ namespace {
 
 // Real seconds of furniture scoring per frame before the routine yields.
 constexpr double kSliceSeconds = 0.004;
+// Furniture spots: the ray that keeps a spot out of the room's structure starts this far above
+// the bots' height and reaches this far past the spot; the spot then stands this far before the
+// structure, and is dropped within this margin of the piece's bounds.
+constexpr float kKeepOutRise = 3.0f;
+constexpr float kKeepOutReach = 1.5f;
+constexpr float kKeepOutMargin = 1.0f;
 // Beyond a piece's half-footprint.
 constexpr float kBehindGap = 2.0f;
 // Cover ray: aimed this far above the spot, stopping this far short of it.
@@ -83,7 +90,25 @@ Vector3 BotHideController::HideSpotBehind(const engine::Renderer* obj, const Vec
 }
 
 bool BotHideController::ScoreObject(engine::Renderer* o, const View& v, Cand& out) {
-    const Vector3 spot = HideSpotBehind(o, v.pPos, v.botY);
+    Vector3 spot = HideSpotBehind(o, v.pPos, v.botY);
+
+    // Furniture against a wall would put the spot inside or behind it: the spot stops short of
+    // the room's structure, and a piece with no room left behind it gives no spot.
+    const Vector3 a = o->transform()->position();
+    const Vector3 from(a.x, v.botY + kKeepOutRise, a.z);
+    const Vector3 toSpot(spot.x - a.x, 0.0f, spot.z - a.z);
+    const float r = toSpot.magnitude();
+    const Vector3 dir = toSpot / engine::Mathf::Max(r, 0.0001f);
+    for (const engine::RaycastHit& hit : sampler.CastAll(from, dir, r + kKeepOutReach)) {
+        if (!hit.collider || sampler.IsCharacter(hit.collider) || !Bullet::BlocksShot(hit.collider->object()))
+            continue;
+        const float keep = hit.distance - kKeepOutReach;
+        spot = Vector3(a.x + dir.x * keep, v.botY, a.z + dir.z * keep);
+        engine::Bounds grown = o->bounds();
+        grown.Expand(2.0f * kKeepOutMargin);
+        if (grown.Contains(spot)) return false;
+        break;
+    }
 
     const engine::Color c = sampler.SampleContactColor(spot, o);
     out.spot = spot;
