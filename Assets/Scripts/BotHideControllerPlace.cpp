@@ -70,6 +70,8 @@ void BotHideController::ResetBots() {
     for (Bot& b : bots) {
         Transform* tf = b.tf.get();
         if (!tf) continue;
+        // A seeker's shot may have added one since the lookup.
+        if (!b.ragdoll) b.ragdoll = tf->object()->GetComponent<Ragdoll>();
         if (Ragdoll* r = b.ragdoll.get()) r->Deactivate();
         engine::CharacterController* cc = b.cc.get();
         if (cc) cc->SetEnabled(false);
