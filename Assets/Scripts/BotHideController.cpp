@@ -19,10 +19,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using engine::Object;
@@ -288,38 +284,11 @@ int BotHideController::BotCount() const {
 void BotHideController::AuthorUI() {
     if (!font) font = UIFont::Default();
     SceneUI::EnsureEventSystem();
-    bool created = false;
-    Object* canvasGo = SceneUI::GetOrCreateCanvas("HideStatusCanvas", &created);
-    if (created) {
-        auto* canvas = SceneUI::GetOrAdd<engine::Canvas>(canvasGo);
-        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-        canvas->sortingOrder = 9;
-        auto* scaler = SceneUI::GetOrAdd<engine::CanvasScaler>(canvasGo);
-        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = {1080.0f, 1920.0f};
-        scaler->matchWidthOrHeight = 1.0f;
-    }
-    SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
+    Object* canvasGo = SceneUI::BindStatusCanvas("HideStatusCanvas", 9);
     statusCanvas = canvasGo;
 
-    Object* textGo = SceneUI::GetOrCreate("HideStatus", canvasGo->transform(), &created);
-    auto* text = SceneUI::GetOrAdd<engine::Text>(textGo);
-    if (created) {
-        text->text.clear();
-        text->fontSize = 40;
-        text->alignment = engine::TextAnchor::UpperCenter;
-        text->color = engine::Color::white;
-        text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-        text->verticalOverflow = engine::VerticalWrapMode::Overflow;
-        engine::RectTransform* rt = text->rectTransform();
-        rt->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-        rt->SetPivot({0.5f, 1.0f});
-        rt->SetAnchoredPosition({0.0f, -90.0f});
-        rt->SetSizeDelta({800.0f, 60.0f});
-    }
-    text->font = font;
-    text->raycastTarget = false;
-    statusText = text;
+    statusText = SceneUI::BindText(canvasGo, "HideStatus", font,
+                                   {40, engine::TextAnchor::UpperCenter, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 60.0f}});
 }
 
 void BotHideController::SetStatusVisible(bool visible) {

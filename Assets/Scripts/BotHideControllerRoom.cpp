@@ -3,18 +3,12 @@
 
 #include "BotHideController.h"
 
-#include "StairRampBuilder.h"
-
-#include "Assets/Characters/CharacterClimb.h"
+#include "RoomNavMesh.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <string_view>
@@ -28,8 +22,6 @@ namespace {
 constexpr float kMinFootprint = 2.0f;
 constexpr float kMaxFootprint = 22.0f;
 constexpr float kMinHeight = 3.0f;
-// Added to the room's bounds in each dimension before the bake.
-constexpr float kBakeGrowth = 12.0f;
 
 // Room structure and flat pieces that nobody hides behind.
 constexpr std::string_view kNotFurniture[] = {"Wall", "Floor", "Ceil", "Wallpaper", "Window", "Door", "Rug", "Cards"};
@@ -59,40 +51,13 @@ void BotHideController::BuildHideObjects() {
 }
 
 void BotHideController::EnsureRoomColliders() {
-    Object* room = Object::Find(roomRootName);
-    if (!room) return;
-    for (engine::MeshRenderer* r : room->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-        Object* go = r->object();
-        if (go->GetComponent<engine::Collider>()) continue;
-        const engine::MeshFilter* filter = go->GetComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh() || !filter->sharedMesh()->isReadable()) continue;
-        go->AddComponent<engine::MeshCollider>(filter->sharedMesh());
-    }
-    StairRampBuilder::EnsureRampsForRoom(room->transform());
+    if (Object* room = Object::Find(roomRootName)) RoomNavMesh::EnsureColliders(room->transform());
 }
 
 void BotHideController::BakeNavMesh() {
     Object* room = Object::Find(roomRootName);
     if (!room) return;
-    engine::Bounds bounds(room->transform()->position(), Vector3::one);
-    bool first = true;
-    for (engine::Renderer* r : room->GetComponentsInChildren<engine::Renderer>(false)) {
-        if (first) bounds = r->bounds();
-        else bounds.Encapsulate(r->bounds());
-        first = false;
-    }
-    bounds.Expand(kBakeGrowth);
-
-    // The game's one agent, as the seekers bake it.
-    engine::NavMeshBuildSettings settings;
-    settings.agentRadius = CharacterClimb::kRadius;
-    settings.agentHeight = CharacterClimb::kHeight;
-    settings.agentClimb = CharacterClimb::kPathClimb;
-    settings.agentSlope = CharacterClimb::kSlope;
-    StairRampBuilder::SetRampsSolid(room->transform(), true);
-    const engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room->transform(), bounds, settings);
-    StairRampBuilder::SetRampsSolid(room->transform(), false);
-
+    const engine::NavMeshBuildResult result = RoomNavMesh::Bake(room->transform());
     _navData = result.data;
     if (_navInstance.valid()) engine::NavMesh::RemoveNavMeshData(_navInstance);
     _navInstance = engine::NavMesh::AddNavMeshData(_navData);

@@ -8,18 +8,12 @@
 #include "SoakAccess.h"
 
 #include "BotHideController.h"
-#include "BotManager.h"
-#include "BotSeekController.h"
 #include "GameModeManager.h"
-#include "LevelManager.h"
 
-#include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +22,7 @@
 
 namespace {
 
-using engine::Object;
-
 constexpr int kRounds = 5;
-constexpr int kBots = 7;
 constexpr double kSliceMs = 4.0;
 
 void BM_HideSpots(benchmark::State& state) {
@@ -41,26 +32,10 @@ void BM_HideSpots(benchmark::State& state) {
         engine::testkit::Harness h(engine::testkit::HarnessDef{1.0f / 60.0f, 7, {}, false});
         const maps::LoadedRoom room = maps::LoadRoom(roomName);
         if (!room.root) return;
-        Object* cam = Object::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPositionAndRotation(room.def.homeView.position,
-                                                 engine::Quaternion::Euler(room.def.homeView.euler));
-        cam->AddComponent<engine::Camera>();
-        CharacterFactory::CreatePlayer()->transform()->SetPosition(room.def.spawn.position);
-        auto* levels = Object::Create("LevelManager")->AddComponent<LevelManager>();
-        LevelManager::LevelDef level;
-        level.roomName = roomName;
-        level.playerSpawnPos = room.def.spawn.position;
-        levels->levels.push_back(level);
-        Object* spawner = Object::Create("BotManager");
-        spawner->transform()->SetPosition(room.def.spawn.position);
-        auto* bots = spawner->AddComponent<BotManager>();
-        bots->botPrefab = CharacterFactory::CreateBotTemplate();
-        bots->botCount = kBots;
-        auto* hide = Object::Create("BotHideController")->AddComponent<BotHideController>();
+        const soak::SeekModeScene scene = soak::MakeSeekModeScene(roomName, room);
+        BotHideController* hide = scene.hide;
+        GameModeManager* gmm = scene.gmm;
         hide->SetSliceClock(engine::MakeSystemClock());
-        Object::Create("BotSeekController")->AddComponent<BotSeekController>();
-        auto* gmm = Object::Create("GameModeManager")->AddComponent<GameModeManager>();
         h.Step(1);
 
         for (int round = 0; round < kRounds; ++round) {

@@ -8,20 +8,15 @@
 #include "SoakAccess.h"
 
 #include "BotHideController.h"
-#include "BotManager.h"
-#include "BotSeekController.h"
 #include "Bullet.h"
 #include "GameModeManager.h"
-#include "LevelManager.h"
 
-#include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/testing/Harness.h"
 
@@ -35,8 +30,6 @@ namespace {
 using engine::Object;
 using engine::Vector3;
 
-// The match of a round the player seeks: five hiders and two allied seekers.
-constexpr int kBots = 7;
 // A round never runs longer than the countdown, the seek phase and a margin, game seconds.
 constexpr float kRoundCap = 30.0f + 60.0f + 5.0f;
 // Depth below a hider's centre within which its floor must be.
@@ -64,28 +57,9 @@ SoakFigures SoakSeekRounds(const char* roomName, uint64_t seed) {
     SoakFigures fig;
     if (!room.root) return fig;
 
-    // The scene as the game builds it: the camera on the room's home shot, the player, round
-    // control with this one level, the bot spawner on the spawn and both bot controllers.
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPositionAndRotation(room.def.homeView.position,
-                                             engine::Quaternion::Euler(room.def.homeView.euler));
-    cam->AddComponent<engine::Camera>();
-    CharacterFactory::CreatePlayer()->transform()->SetPosition(room.def.spawn.position);
-    auto* levels = Object::Create("LevelManager")->AddComponent<LevelManager>();
-    LevelManager::LevelDef level;
-    level.roomName = roomName;
-    level.playerSpawnPos = room.def.spawn.position;
-    level.playerSpawnEuler = room.def.spawn.euler;
-    levels->levels.push_back(level);
-    Object* spawner = Object::Create("BotManager");
-    spawner->transform()->SetPosition(room.def.spawn.position);
-    auto* bots = spawner->AddComponent<BotManager>();
-    bots->botPrefab = CharacterFactory::CreateBotTemplate();
-    bots->botCount = kBots;
-    auto* hide = Object::Create("BotHideController")->AddComponent<BotHideController>();
-    Object::Create("BotSeekController")->AddComponent<BotSeekController>();
-    auto* gmm = Object::Create("GameModeManager")->AddComponent<GameModeManager>();
+    const soak::SeekModeScene scene = soak::MakeSeekModeScene(roomName, room);
+    BotHideController* hide = scene.hide;
+    GameModeManager* gmm = scene.gmm;
     h.Step(1);
 
     std::printf("[seekmode] %-6s", roomName);
