@@ -114,8 +114,10 @@ TEST(HideSpots, HideObjectsAreMidSizedFurniture) {
         EXPECT_EQ(BotHideController::IsHideObject(o->GetComponent<engine::Renderer>()), r.kept) << r.name;
     }
     EXPECT_FALSE(BotHideController::IsHideObject(nullptr));
+}
 
-    // The game's rooms: no walls, floors, doors or windows, and plenty of furniture (pillars count).
+// The game's rooms: no walls, floors, doors or windows, and plenty of furniture (pillars count).
+TEST(HideSpots, RoomsHavePlentyOfFurniture) {
     for (const char* name : maps::kRoomMaps) {
         engine::testkit::Harness hr;
         const maps::LoadedRoom loaded = maps::LoadRoom(name);
