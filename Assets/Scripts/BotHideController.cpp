@@ -29,6 +29,9 @@ namespace {
 const char* const kHideLabel = "Hiders are hiding: ";
 const char* const kWinText = "ALL FOUND!  You win.";
 const char* const kTimeUpText = "TIME'S UP!";
+// The player's rank on the result popups.
+const char* const kWinRank = "#1/8";
+const char* const kDefeatRank = "#5/8";
 // Seconds the extra-time reward adds.
 constexpr float kExtraSeekTime = 30.0f;
 
@@ -233,8 +236,8 @@ void BotHideController::Win() {
     seeking = false;
     over = true;
     SetStatusText("");
-    if (PlayerSeeks() && !ShowVictoryPopup(engine::Mathf::CeilToInt(engine::Mathf::Max(seekTimer, 0.0f))))
-        SetStatusText(kWinText);
+    const int secondsLeft = engine::Mathf::CeilToInt(engine::Mathf::Max(seekTimer, 0.0f));
+    if (PlayerSeeks() && !ShowVictoryPopup(kWinRank, secondsLeft, hiderTotal)) SetStatusText(kWinText);
     engine::Log::Info("[BotHide] All hiders found — WIN.");
 }
 
@@ -268,7 +271,7 @@ void BotHideController::SeekTimeGranted() {
     engine::Log::Info("[BotHide] +30s — keep hunting!");
 }
 
-void BotHideController::ShowSeekDefeat() { ShowDefeatPopup(hiderTotal - BotCount()); }
+void BotHideController::ShowSeekDefeat() { ShowDefeatPopup(kDefeatRank, 0, hiderTotal - BotCount()); }
 
 int BotHideController::BotCount() const {
     int living = 0;

@@ -314,10 +314,11 @@ private:
     // only through these; until a class exists, its function does what an absent one does.
     void FindLaterCollaborators();
     // Victory popup (rank, seconds left, hiders); false without result popups.
-    bool ShowVictoryPopup(int secondsLeft);
+    bool ShowVictoryPopup(const std::string& rank, int secondsLeft, int hiders);
     // Time-up popup whose choices run `onExtra` and `onGiveUp`; false without result popups.
     bool ShowTimeUpPopup(std::function<void()> onExtra, std::function<void()> onGiveUp);
-    void ShowDefeatPopup(int found);
+    // Defeat popup (rank, seconds left, hiders found); nothing without result popups.
+    void ShowDefeatPopup(const std::string& rank, int secondsLeft, int found);
     void HideResultPopups();
     // The ad facade's rewarded ad: false when none is ready (or there is no facade); otherwise
     // shows it and runs `onSuccess` once the reward is earned.

@@ -7,11 +7,11 @@
 
 void BotHideController::FindLaterCollaborators() {}
 
-bool BotHideController::ShowVictoryPopup(int) { return false; }
+bool BotHideController::ShowVictoryPopup(const std::string&, int, int) { return false; }
 
 bool BotHideController::ShowTimeUpPopup(std::function<void()>, std::function<void()>) { return false; }
 
-void BotHideController::ShowDefeatPopup(int) {}
+void BotHideController::ShowDefeatPopup(const std::string&, int, int) {}
 
 void BotHideController::HideResultPopups() {}
 
