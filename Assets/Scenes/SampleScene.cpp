@@ -129,6 +129,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WirePlayerAndCamera(scene);
     WireBots(scene);
     WireSeekers(scene);
+    WireHiders(scene);
     WirePaint(scene);
     WireHome(scene);
     WireClimb(scene);

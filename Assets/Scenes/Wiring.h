@@ -24,6 +24,9 @@ void WireBots(engine::Scene& scene);
 // The seeker controller with its status canvas, and the "Button Start" button bound to SkipGrace.
 void WireSeekers(engine::Scene& scene);
 
+// The hider controller with its status canvas.
+void WireHiders(engine::Scene& scene);
+
 // The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 

@@ -1,5 +1,6 @@
 #include "BotManager.h"
 
+#include "BotHideController.h"
 #include "BotNameTag.h"
 #include "BotSeekController.h"
 
@@ -122,4 +123,6 @@ void BotManager::HandNamesToControllers(const std::vector<std::string>& names) {
 
 bool BotManager::FindLobbyCounts(int&, int&) { return false; }
 
-void BotManager::HandNamesToHider(const std::vector<std::string>&) {}
+void BotManager::HandNamesToHider(const std::vector<std::string>& names) {
+    if (BotHideController* hiders = Object::FindObjectOfType<BotHideController>()) hiders->botNames = names;
+}

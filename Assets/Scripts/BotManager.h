@@ -61,8 +61,8 @@ private:
 
     // Gives the one list to the botNames of the first active hider and seeker controllers.
     static void HandNamesToControllers(const std::vector<std::string>& names);
-    // The lobby and the hider controller arrive with later parts of the game and are reached
-    // only through these two; until a class exists, its part does what an absent component does.
+    // The lobby arrives with a later part of the game and is reached only through this; until
+    // its class exists, it does what an absent lobby does.
     // The lobby's hunterSlots and FugitiveCount; false without a lobby.
     static bool FindLobbyCounts(int& hunterSlots, int& fugitiveCount);
     static void HandNamesToHider(const std::vector<std::string>& names);

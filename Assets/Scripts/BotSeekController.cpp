@@ -25,45 +25,16 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using engine::Object;
 using engine::Transform;
-using engine::Vector2;
 using engine::Vector3;
 
 namespace {
 
 const char* const kGraceLabel = "Hide now! Seekers come in ";
 const char* const kWinText = "YOU WIN!\nThe seekers never found you.";
-
-engine::Text* BindText(Object* canvas, const char* name, const std::shared_ptr<engine::Font>& font, int size,
-                       engine::TextAnchor alignment, Vector2 anchor, Vector2 position, Vector2 rectSize) {
-    bool created = false;
-    Object* go = SceneUI::GetOrCreate(name, canvas->transform(), &created);
-    auto* text = SceneUI::GetOrAdd<engine::Text>(go);
-    if (created) {
-        text->text.clear();
-        text->fontSize = size;
-        text->fontStyle = engine::FontStyle::Bold;
-        text->alignment = alignment;
-        text->color = engine::Color::white;
-        text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-        text->verticalOverflow = engine::VerticalWrapMode::Overflow;
-        engine::RectTransform* rt = text->rectTransform();
-        rt->SetAnchors(anchor, anchor);
-        rt->SetPivot(anchor);
-        rt->SetAnchoredPosition(position);
-        rt->SetSizeDelta(rectSize);
-    }
-    text->font = font;
-    text->raycastTarget = false;
-    return text;
-}
 
 } // namespace
 
@@ -329,23 +300,14 @@ void BotSeekController::UpdateStartButton() {
 
 void BotSeekController::AuthorUI() {
     if (!font) font = UIFont::Default();
-    bool created = false;
-    Object* canvasGo = SceneUI::GetOrCreateCanvas("SeekStatusCanvas", &created);
-    if (created) {
-        auto* canvas = SceneUI::GetOrAdd<engine::Canvas>(canvasGo);
-        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-        canvas->sortingOrder = 11;
-        auto* scaler = SceneUI::GetOrAdd<engine::CanvasScaler>(canvasGo);
-        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = {1080.0f, 1920.0f};
-        scaler->matchWidthOrHeight = 1.0f;
-    }
-    SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
+    Object* canvasGo = SceneUI::BindStatusCanvas("SeekStatusCanvas", 11);
     statusCanvas = canvasGo;
-    statusText = BindText(canvasGo, "SeekStatus", font, 40, engine::TextAnchor::UpperCenter, {0.5f, 1.0f},
-                          {0.0f, -150.0f}, {980.0f, 60.0f});
-    resultText = BindText(canvasGo, "SeekResult", font, 72, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f},
-                          {0.0f, 120.0f}, {1000.0f, 320.0f});
+    statusText = SceneUI::BindText(
+        canvasGo, "SeekStatus", font,
+        {40, engine::TextAnchor::UpperCenter, {0.5f, 1.0f}, {0.0f, -150.0f}, {980.0f, 60.0f}, true});
+    resultText = SceneUI::BindText(
+        canvasGo, "SeekResult", font,
+        {72, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0.0f, 120.0f}, {1000.0f, 320.0f}, true});
     SetStatusVisible(false);
 }
 

@@ -8,21 +8,16 @@
 #include "GameModeManager.h"
 #include "Grounding.h"
 #include "Ragdoll.h"
+#include "RoomNavMesh.h"
 #include "StairRampBuilder.h"
-
-#include "Assets/Characters/CharacterClimb.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/nav/NavMeshBuilder.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -42,8 +37,6 @@ constexpr float kFloorProbeDrop = 12.0f;
 constexpr float kFloorProbeRadius = 30.0f;
 // A mesh within this of the player means one exists already.
 constexpr float kMeshProbeRadius = 25.0f;
-// Added to the room's bounds in each dimension before the bake.
-constexpr float kBakeGrowth = 12.0f;
 constexpr float kSpawnSnapRadius = 12.0f;
 // Points higher than this above the floor are table tops, shelves, stairs: not floor.
 constexpr float kOnFloorRise = 3.0f;
@@ -93,16 +86,7 @@ bool BotSeekController::SampleFloor(const Vector3& at, float radius, float rise,
 // ---- colliders, player size, navigation mesh, floor --------------------------------------
 
 void BotSeekController::EnsureColliders() {
-    Object* room = Object::Find(roomRootName);
-    if (!room) return;
-    for (engine::MeshRenderer* r : room->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-        Object* go = r->object();
-        if (go->GetComponent<engine::Collider>()) continue;
-        const engine::MeshFilter* filter = go->GetComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh() || !filter->sharedMesh()->isReadable()) continue;
-        go->AddComponent<engine::MeshCollider>(filter->sharedMesh());
-    }
-    StairRampBuilder::EnsureRampsForRoom(room->transform());
+    if (Object* room = Object::Find(roomRootName)) RoomNavMesh::EnsureColliders(room->transform());
 }
 
 void BotSeekController::ScalePlayerForMode2() {
@@ -137,25 +121,7 @@ void BotSeekController::EnsureNavMesh() {
     Object* room = Object::Find(roomRootName);
     if (!room) return;
 
-    engine::Bounds bounds(room->transform()->position(), Vector3::one);
-    bool first = true;
-    for (engine::Renderer* r : room->GetComponentsInChildren<engine::Renderer>(false)) {
-        if (first) bounds = r->bounds();
-        else bounds.Encapsulate(r->bounds());
-        first = false;
-    }
-    bounds.Expand(kBakeGrowth);
-
-    // The agent is every character: what it can climb, how wide and tall it is.
-    engine::NavMeshBuildSettings settings;
-    settings.agentRadius = CharacterClimb::kRadius;
-    settings.agentHeight = CharacterClimb::kHeight;
-    settings.agentClimb = CharacterClimb::kPathClimb;
-    settings.agentSlope = CharacterClimb::kSlope;
-    StairRampBuilder::SetRampsSolid(room->transform(), true);
-    const engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room->transform(), bounds, settings);
-    StairRampBuilder::SetRampsSolid(room->transform(), false);
-
+    const engine::NavMeshBuildResult result = RoomNavMesh::Bake(room->transform());
     navData = result.data;
     if (navInstance.valid()) engine::NavMesh::RemoveNavMeshData(navInstance);
     navInstance = engine::NavMesh::AddNavMeshData(navData);

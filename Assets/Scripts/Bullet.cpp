@@ -1,5 +1,7 @@
 #include "Bullet.h"
 
+#include "BotHideController.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -70,9 +72,11 @@ void Bullet::OnHit(Object* target) {
     Object::Destroy(object());
 }
 
-void Bullet::SetHider(BotHideController*) {}
+void Bullet::SetHider(BotHideController* h) { hide = h; }
 
-void Bullet::ReportToHider(Object*) {}
+void Bullet::ReportToHider(Object* target) {
+    if (BotHideController* h = hide.get()) h->TryShoot(target);
+}
 
 bool Bullet::BlocksShot(const Object* go) {
     if (!go) return false;

@@ -59,9 +59,8 @@ private:
     bool IsValidHit(const engine::RaycastHit& hit) const;
     void OnHit(engine::Object* target);
 
-    // The hider controller arrives with a later part of the game and is reached only through
-    // these two; until its class exists they do what an absent controller does.
     void SetHider(BotHideController* h);
+    // The hider controller's verdict on a player's bullet (nothing without one).
     void ReportToHider(engine::Object* target);
 
     std::array<engine::RaycastHit, kHitBuffer> _hits{};

@@ -1,5 +1,6 @@
 #include "GameModeManager.h"
 
+#include "BotHideController.h"
 #include "BotManager.h"
 #include "BotSeekController.h"
 #include "JoystickMover.h"
@@ -8,6 +9,7 @@
 #include "PoseSelectorUI.h"
 #include "Ragdoll.h"
 #include "RoomShadows.h"
+#include "SceneUI.h"
 #include "VorliskPaint.h"
 
 #include "engine/core/Log.h"
@@ -16,8 +18,6 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UIInputModule.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,6 +61,7 @@ float GameModeManager::TimerFraction() const {
 void GameModeManager::Start() {
     FindLaterCollaborators();
     botMgr = Object::FindObjectOfType<BotManager>();
+    hideCtrl = Object::FindObjectOfType<BotHideController>();
     seekCtrl = Object::FindObjectOfType<BotSeekController>();
     levelMgr = Object::FindObjectOfType<LevelManager>();
     mover = Object::FindObjectOfType<JoystickMover>();
@@ -181,12 +182,7 @@ void GameModeManager::RestoreAllRagdolls() {
     for (Ragdoll* ragdoll : Object::FindObjectsOfType<Ragdoll>(true)) ragdoll->Teardown();
 }
 
-void GameModeManager::EnsureEventSystem() {
-    if (engine::EventSystem::current()) return;
-    Object* o = Object::Create("EventSystem");
-    o->AddComponent<engine::EventSystem>();
-    o->AddComponent<engine::UIInputModule>();
-}
+void GameModeManager::EnsureEventSystem() { SceneUI::EnsureEventSystem(); }
 
 Object* GameModeManager::FindInSceneByName(std::string_view name) {
     if (name.empty()) return nullptr;
@@ -213,7 +209,11 @@ void GameModeManager::FindLaterCollaborators() {
     poseSel = Object::FindObjectOfType<PoseSelectorUI>();
 }
 
-GameModeManager::ControllerState GameModeManager::HiderState() const { return {}; }
+GameModeManager::ControllerState GameModeManager::HiderState() const {
+    const BotHideController* hide = hideCtrl.get();
+    if (!hide) return {};
+    return {hide->BotCount(), hide->TimerSeconds(), hide->TimerFraction(), hide->HideCountdownActive()};
+}
 
 GameModeManager::ControllerState GameModeManager::SeekerState() const {
     const BotSeekController* seek = seekCtrl.get();
@@ -222,19 +222,27 @@ GameModeManager::ControllerState GameModeManager::SeekerState() const {
 }
 
 void GameModeManager::StopControllers() {
+    if (BotHideController* hide = hideCtrl.get()) hide->StopMode();
     if (BotSeekController* seek = seekCtrl.get()) seek->StopMode();
 }
 
 void GameModeManager::SetControllersRoom(const std::string& roomName) {
+    if (BotHideController* hide = hideCtrl.get()) hide->roomRootName = roomName;
     if (BotSeekController* seek = seekCtrl.get()) seek->roomRootName = roomName;
 }
 
 std::string GameModeManager::ControllersRoomName() const {
     if (const BotSeekController* seek = seekCtrl.get()) return seek->roomRootName;
+    if (const BotHideController* hide = hideCtrl.get()) return hide->roomRootName;
     return "Room";
 }
 
-void GameModeManager::StartHiders(const std::vector<std::string>&) {}
+void GameModeManager::StartHiders(const std::vector<std::string>& names) {
+    BotHideController* hide = hideCtrl.get();
+    if (!hide) return;
+    hide->SetBots(names);
+    if (!names.empty()) hide->BeginCountdown();
+}
 
 void GameModeManager::StartSeekers(bool chasePlayer, const std::vector<std::string>& names,
                                    const std::vector<Transform*>& targets) {

@@ -18,6 +18,7 @@ class Object;
 class Transform;
 } // namespace engine
 
+class BotHideController;
 class BotManager;
 class BotSeekController;
 class JoystickMover;
@@ -122,6 +123,7 @@ private:
     void ClearPose();
 
     engine::Handle<BotManager> botMgr;
+    engine::Handle<BotHideController> hideCtrl;
     engine::Handle<BotSeekController> seekCtrl;
     engine::Handle<LevelManager> levelMgr;
     engine::Handle<JoystickMover> mover;

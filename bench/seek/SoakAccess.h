@@ -2,7 +2,13 @@
 // The seeker controller's round state, reached by the seek soaks and the stair shots, and the raised
 // level at the top of each room's staircase.
 
+#include "BotHideController.h"
+#include "BotManager.h"
 #include "BotSeekController.h"
+#include "GameModeManager.h"
+#include "LevelManager.h"
+
+#include "Assets/Maps/MapLoader.h"
 
 #include "Assets/Characters/CharacterFactory.h"
 
@@ -10,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 
 #include <cmath>
 #include <cstdio>
@@ -62,6 +69,14 @@ struct BotSeekAccess {
         c.playerBounds = c.PlayerBounds();
         return c.ColorBehindPlayer(eye, out);
     }
+};
+
+// The hider controller's round state, reached by the seek-mode soak and the spot bench.
+struct BotHideAccess {
+    static const std::vector<BotHideController::Bot>& Bots(const BotHideController& c) { return c.bots; }
+    static bool Seeking(const BotHideController& c) { return c.seeking; }
+    static bool Over(const BotHideController& c) { return c.over; }
+    static bool Hiding(const BotHideController& c) { return c.IsRunning(c.hiding); }
 };
 
 namespace soak {
@@ -178,5 +193,38 @@ private:
     }
     std::vector<Seen> seen_;
 };
+
+// The game scene around one loaded room, as rounds the player seeks need it: the camera on the
+// room's home shot, the player on its spawn, round control with this one level, the bot spawner
+// on the spawn with the match's seven bots, and both bot controllers. The scene starts at the
+// caller's next frame.
+struct SeekModeScene {
+    BotHideController* hide = nullptr;
+    GameModeManager* gmm = nullptr;
+};
+inline SeekModeScene MakeSeekModeScene(const char* roomName, const maps::LoadedRoom& room) {
+    engine::Object* cam = engine::Object::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPositionAndRotation(room.def.homeView.position,
+                                             engine::Quaternion::Euler(room.def.homeView.euler));
+    cam->AddComponent<engine::Camera>();
+    CharacterFactory::CreatePlayer()->transform()->SetPosition(room.def.spawn.position);
+    auto* levels = engine::Object::Create("LevelManager")->AddComponent<LevelManager>();
+    LevelManager::LevelDef level;
+    level.roomName = roomName;
+    level.playerSpawnPos = room.def.spawn.position;
+    level.playerSpawnEuler = room.def.spawn.euler;
+    levels->levels.push_back(level);
+    engine::Object* spawner = engine::Object::Create("BotManager");
+    spawner->transform()->SetPosition(room.def.spawn.position);
+    auto* bots = spawner->AddComponent<BotManager>();
+    bots->botPrefab = CharacterFactory::CreateBotTemplate();
+    bots->botCount = 7;
+    SeekModeScene scene;
+    scene.hide = engine::Object::Create("BotHideController")->AddComponent<BotHideController>();
+    engine::Object::Create("BotSeekController")->AddComponent<BotSeekController>();
+    scene.gmm = engine::Object::Create("GameModeManager")->AddComponent<GameModeManager>();
+    return scene;
+}
 
 } // namespace soak
