@@ -243,6 +243,8 @@ protected:
 
 private:
     friend struct BotHideAccess;
+    // The wall-cling tests and soak.
+    friend struct WallClingAccess;
 
     // Animator parameters and the tint property of the character contract.
     static const int SpeedHash;
