@@ -297,6 +297,10 @@ private:
     void BuildClimbSurfaces();
     bool TryWallSpot(engine::Renderer* surf, const engine::Vector3& pPos, float botY, engine::Vector3& spot,
                      engine::Quaternion& rot, engine::Color& camo);
+    // Whether the bot's capsule, moved to `spot`, stays out of everything but characters. The one
+    // clearance ray of a wall spot runs at the pivot's height only, and a bot above a sideboard or
+    // beside a window box would otherwise stand in it.
+    bool CapsuleClearAt(const Bot& b, const engine::Vector3& spot);
 
     // ---- placement and shot verdicts (BotHideControllerPlace.cpp) ----
     void TeleportAndHide(Bot& b, const engine::Vector3& spot);

@@ -238,7 +238,8 @@ void BotHideController::PlacePairs(const std::vector<Pair>& pairs, const View& v
                 Vector3 spot;
                 engine::Quaternion rot;
                 engine::Color camo;
-                if (TryWallSpot(climbSurfaces[static_cast<size_t>(pick)].get(), v.pPos, v.botY, spot, rot, camo)) {
+                if (TryWallSpot(climbSurfaces[static_cast<size_t>(pick)].get(), v.pPos, v.botY, spot, rot, camo) &&
+                    CapsuleClearAt(b, spot)) {
                     TeleportAndHideWall(b, spot, rot, camo);
                     clung = true;
                 }

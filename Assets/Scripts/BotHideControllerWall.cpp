@@ -6,9 +6,11 @@
 #include "engine/core/Object.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,12 @@ constexpr float kFaceRayLead = 4.0f;
 constexpr float kMinFlatSqr = 0.01f;
 // Nothing may stand this close in front of the spot.
 constexpr float kClearance = 3.0f;
+
+// The capsule test probes this many heights along the axis and directions around it; touching
+// within the skin does not count.
+constexpr int kCapsuleHeights = 3;
+constexpr int kCapsuleDirections = 8;
+constexpr float kCapsuleSkin = 0.05f;
 
 // Floors, ceilings and flat pieces that nobody clings to, however tall their bounds.
 constexpr std::string_view kNotClimbable[] = {"Floor", "Ceil", "Rug", "Cards", "Roof"};
@@ -98,5 +106,37 @@ bool BotHideController::TryWallSpot(engine::Renderer* surf, const Vector3& pPos,
     spot = at;
     rot = engine::Quaternion::LookRotation(out, Vector3::up);
     camo = sampler.SampleContactColor(at, surf);
+    return true;
+}
+
+bool BotHideController::CapsuleClearAt(const Bot& b, const Vector3& spot) {
+    const engine::CharacterController* cc = b.cc.get();
+    if (!cc || !b.tf) return true;
+    Vector3 bottom, top;
+    float r = 0.0f;
+    cc->WorldCapsule(bottom, top, r);
+    const Vector3 move = spot - b.tf->position();
+    bottom += move;
+    top += move;
+    const float reach = r - kCapsuleSkin;
+    if (reach <= 0.0f) return true;
+    const auto blocked = [&](const Vector3& from, const Vector3& dir, float length) {
+        for (const engine::RaycastHit& hit : sampler.CastAll(from, dir, length))
+            if (!hit.collider || !sampler.IsCharacter(hit.collider)) return true;
+        return false;
+    };
+    // Down the axis, from above the top sphere to below the bottom one.
+    const Vector3 head = top + Vector3::up * reach;
+    if (blocked(head, Vector3::down, (head - bottom).magnitude() + reach)) return false;
+    for (int i = 0; i < kCapsuleHeights; ++i) {
+        const Vector3 p = Vector3::Lerp(bottom, top, static_cast<float>(i) / (kCapsuleHeights - 1));
+        for (int d = 0; d < kCapsuleDirections; ++d) {
+            const float a = engine::Mathf::PI * 2.0f * static_cast<float>(d) / kCapsuleDirections;
+            const Vector3 dir(std::cos(a), 0.0f, std::sin(a));
+            // Out from the axis, and back in from the rim: a box the axis stands in is met only
+            // from outside.
+            if (blocked(p, dir, reach) || blocked(p + dir * reach, -dir, reach)) return false;
+        }
+    }
     return true;
 }

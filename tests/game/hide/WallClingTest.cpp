@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ struct WallClingAccess {
     }
     static const std::vector<BotHideController::Bot>& Bots(const BotHideController& c) { return c.bots; }
     static bool Hiding(const BotHideController& c) { return c.IsRunning(c.hiding); }
+    static bool CapsuleClear(BotHideController& c, const engine::Vector3& spot) {
+        return c.CapsuleClearAt(c.bots.front(), spot);
+    }
 };
 
 namespace {
@@ -281,6 +286,33 @@ TEST(WallCling, SomethingWithinThreeInFrontOfTheSpotFails) {
         else seektest::MakeBox("Wardrobe", w.room->transform(), {40, 30, 1}, 0, row.frontFace - 0.5f);
         const WallWorld::Try t = w.At(w.wall, {0, 0, -30});
         EXPECT_EQ(t.ok, row.ok) << row.label;
+    }
+}
+
+TEST(WallCling, ASpotWhoseCapsuleWouldStandInFurnitureIsRefused) {
+    // The bot's full-size capsule moved to a spot 30 up spans about 23 to 37, radius 2.5.
+    struct Row {
+        const char* label;
+        std::function<void(Object* room)> add;
+        bool clear;
+    };
+    const Row rows[] = {
+        {"open air", [](Object*) {}, true},
+        {"a sideboard under the spot, its top in the legs",
+         [](Object* room) { seektest::MakeBox("Sideboard", room->transform(), {10, 25, 10}, 0, 0); }, false},
+        {"a lamp pole beside the axis",
+         [](Object* room) { seektest::MakeBox("StandingLamp", room->transform(), {1, 60, 1}, 1.5f, 0); }, false},
+        {"a bot beside the axis", [](Object*) { seektest::MakeBot("Bot9", {1.5f, 23, 0}); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        engine::testkit::Harness h;
+        Object* room = Object::Create("Room");
+        seektest::MakeBot("Bot1", {100, 0, 100});
+        row.add(room);
+        BotHideController* c = MakeHider(h, "Room");
+        c->SetBots({"Bot1"});
+        EXPECT_EQ(WallClingAccess::CapsuleClear(*c, {0, 30, 0}), row.clear);
     }
 }
 
