@@ -27,4 +27,7 @@ void WireSeekers(engine::Scene& scene);
 // The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 
+// The player's water gun, its gun holder and the authored fire button bound to Fire.
+void WireGun(engine::Scene& scene);
+
 } // namespace scenes
