@@ -140,6 +140,43 @@ TEST(GunAim, TheShotFollowsTheFacingTiltedByTheAim) {
     EXPECT_GT(Vector3::Dot(flat, w.player->transform()->forward()), 0.9999f);
 }
 
+TEST(GunAim, TheArmRisesAndFallsWithTheAim) {
+    GunWorld w;
+    w.StartSeekRound();
+    const Transform* hand = w.player->transform()->FindDeep("mixamorig:RightHand");
+    const Transform* shoulder = w.player->transform()->FindDeep("mixamorig:RightArm");
+    w.h.Step(1);
+    const float level = Pitch(hand->position() - shoulder->position());
+    for (float pitch : {30.0f, -30.0f}) {
+        engine::PointerEventData e = guntest::Drag(0.0f, (pitch - w.gun->AimPitch()) / w.gun->aimPitchSpeed);
+        w.gun->OnAimDrag(e);
+        w.h.Step(1);
+        EXPECT_NEAR(Pitch(hand->position() - shoulder->position()) - level, pitch, 3.0f) << pitch;
+    }
+}
+
+TEST(GunAim, OutsideBarrelModeTheGunTurnsToTheCameraAimAndShootsThere) {
+    GunWorld w;
+    w.gun->aimAlongBarrel = false;
+    w.StartSeekRound();
+    w.h.Step(30);
+    const Transform* camTf = w.camera->transform();
+    const Vector3 target = GunAccess::AimRay(*w.gun, camTf->position(), camTf->forward()).point;
+    const Transform* gun = w.Gun();
+    EXPECT_GT(Vector3::Dot(gun->forward(), (target - gun->position()).normalized()), 0.999f);
+
+    w.gun->Fire();
+    ASSERT_EQ(Bullets().size(), 1u);
+    const Transform* b = Bullets()[0]->transform();
+    EXPECT_GT(Vector3::Dot(b->forward(), (target - b->position()).normalized()), 0.9999f);
+
+    w.gun->gunAimsForward = true;
+    w.h.Step(1);
+    Vector3 level = w.player->transform()->forward();
+    level.y = 0.0f;
+    EXPECT_GT(Vector3::Dot(gun->forward(), level.normalized()), 0.9999f);
+}
+
 TEST(GunShot, LaunchesAPlayerBulletFromTheMuzzleAlongTheAim) {
     GunWorld w;
     UseLongShotSound();
