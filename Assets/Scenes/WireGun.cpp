@@ -1,14 +1,13 @@
 // The player's water gun in the game scene: the gun (object "Mode1FirstPersonGun") with its fire
 // button sprites, the gun holder on an object of its own (no animator there, so it holds the
-// player's gun), and the authored fire button "UI/InGameHideCanvas/FireButtonCanvas/FireBtn"
-// bound to Fire. The gun builds the rest of its controls around that button when it starts.
+// player's gun), and the gun's controls authored in the scene, the fire button
+// "UI/InGameHideCanvas/FireButtonCanvas/FireBtn" placed and bound to Fire.
 
 #include "IconArt.h"
 #include "Wiring.h"
 
 #include "GunHolder.h"
 #include "Mode1FirstPersonGun.h"
-#include "SceneUI.h"
 
 #include "Assets/Characters/WaterGunModel.h"
 
@@ -16,10 +15,6 @@
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
@@ -32,9 +27,6 @@ using engine::Color;
 using engine::Mathf;
 using engine::Object;
 using namespace icons;
-
-constexpr int kFireSortingOrder = 8;
-const engine::Vector2 kReference{1920.0f, 1080.0f};
 
 // The seek mode's accent: warm orange-red, with a light ring.
 const Color kFirePlate{0.97f, 0.36f, 0.2f, 1.0f};
@@ -62,29 +54,6 @@ float WaterGunGlyph(float x, float y) {
                       Mathf::Max(Mathf::Max(pump, grip), trigger));
 }
 
-// The fire button canvas and the button itself, as the scene authors them: the canvas with a
-// landscape scaler (the crosshair's sizes are canvas units), the button at the right edge, a
-// little below the middle, where the right thumb rests.
-Object* AuthorFireButton(Mode1FirstPersonGun* gun) {
-    Object* canvasGo = SceneUI::GetOrCreateCanvas("FireButtonCanvas");
-    auto* canvas = SceneUI::GetOrAdd<engine::Canvas>(canvasGo);
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = kFireSortingOrder;
-    auto* scaler = SceneUI::GetOrAdd<engine::CanvasScaler>(canvasGo);
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = kReference;
-    scaler->matchWidthOrHeight = 1.0f;
-    SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
-
-    Object* btn = SceneUI::GetOrCreate("FireBtn", canvasGo->transform());
-    engine::RectTransform::Of(btn)->Place({1.0f, 0.5f}, {-110.0f, -40.0f}, {200.0f, 200.0f});
-    auto* image = SceneUI::GetOrAdd<engine::Image>(btn);
-    auto* button = SceneUI::GetOrAdd<engine::Button>(btn);
-    button->targetGraphic = image;
-    button->onClick.AddSceneListener(gun, &Mode1FirstPersonGun::Fire);
-    return btn;
-}
-
 } // namespace
 
 void WireGun(engine::Scene& scene) {
@@ -98,7 +67,12 @@ void WireGun(engine::Scene& scene) {
     auto* gun = Object::Create("Mode1FirstPersonGun")->AddComponent<Mode1FirstPersonGun>();
     gun->fireBgSprite = DrawIcon(kFirePlate, RingGlyph, kFireRing);
     gun->gunIcon = DrawIcon(kNoPlate, WaterGunGlyph);
-    AuthorFireButton(gun);
+    // The controls as authored: the fire button at the right edge, a little below the middle,
+    // where the right thumb rests.
+    gun->AuthorUI();
+    engine::Object* btn = gun->fireBtn.get();
+    engine::RectTransform::Of(btn)->Place({1.0f, 0.5f}, {-110.0f, -40.0f}, {200.0f, 200.0f});
+    btn->GetComponent<engine::Button>()->onClick.AddSceneListener(gun, &Mode1FirstPersonGun::Fire);
 }
 
 } // namespace scenes
