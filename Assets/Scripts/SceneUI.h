@@ -24,8 +24,8 @@ public:
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
 
-    // An object "EventSystem" with an event system and the pointer input module, when the scene
-    // has no event system.
+    // An object "EventSystem" with an event system and its input module, when the scene has no
+    // active event system.
     static void EnsureEventSystem();
 
     template <class T>

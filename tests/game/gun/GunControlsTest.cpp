@@ -172,6 +172,7 @@ struct Wired {
         gmm = Object::Create("GameMode")->AddComponent<GameModeManager>();
         engine::Scene& scene = *engine::SceneManager::activeScene();
         scenes::WirePlayerAndCamera(scene);
+        scenes::WirePaint(scene);
         scenes::WireGun(scene);
         gun = Object::FindObjectOfType<Mode1FirstPersonGun>();
         h.Step(1);
@@ -233,7 +234,7 @@ TEST(GunWiring, FireButtonAndJoystickWinOverTheAimZone) {
         EXPECT_EQ(hit->name(), r.wins) << r.name;
     }
 
-    // Nothing of the player's controls lies over the fire button.
+    // Nothing of the player's controls (the paint gate among them) lies over the fire button.
     const auto corners = Find("InGameHideCanvas/FireButtonCanvas/FireBtn")->GetComponent<engine::RectTransform>()
                              ->GetWorldCorners();
     for (engine::Graphic* g : Find("InGameHideCanvas/PlayerControlsCanvas")->GetComponentsInChildren<engine::Graphic>()) {
