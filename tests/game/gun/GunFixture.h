@@ -1,7 +1,7 @@
 #pragma once
 // The water gun in the first room with the game's own player: round control, the camera rig,
 // the hider controller, the gun holder (the scene's offsets) and the gun, started. Access to the
-// gun's private aim and muzzle steps.
+// gun's private aim and muzzle steps. Bots come from the seekers' fixture (seektest::MakeBot).
 
 #include "BotHideController.h"
 #include "CameraController.h"
@@ -12,6 +12,8 @@
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Characters/WaterGunModel.h"
 #include "Assets/Maps/MapLoader.h"
+
+#include "tests/game/seek/SeekFixture.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

@@ -2,6 +2,8 @@
 // showing the gun only when the wanted state differs, and the seekers' gun copies taking its
 // offsets.
 
+#include "GunFixture.h"
+
 #include "BotSeekController.h"
 #include "GunHolder.h"
 
@@ -110,11 +112,7 @@ TEST(SeekerGunCopies, TakeTheGunHoldersOffsetsOrNone) {
     for (const Row& r : rows) {
         engine::testkit::Harness h;
         CharacterFactory::CreatePlayer();
-        Object* tmpl = CharacterFactory::CreateBotTemplate();
-        Object* bot = Object::Instantiate(tmpl);
-        Object::Destroy(tmpl);
-        bot->SetName("Bot1");
-        bot->SetActive(true);
+        Object* bot = seektest::MakeBot("Bot1", {0.0f, 0.0f, 30.0f});
         if (r.holder) {
             auto* holder = Object::Create("GunHolder")->AddComponent<GunHolder>();
             holder->localPosition = r.position;

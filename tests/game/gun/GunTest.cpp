@@ -212,7 +212,8 @@ TEST(GunShot, CountdownSilencesAimAndFire) {
     GunWorld w;
     UseLongShotSound();
     w.StartSeekRound();
-    w.hide->SetBots({});
+    seektest::MakeBot("Bot1", {-30.0f, 0.0f, -30.0f});
+    w.hide->SetBots({"Bot1"});
     w.hide->BeginCountdown();
     if (!w.gmm->SeekerHideCountdown()) GTEST_SKIP() << "the hider controller runs no countdown yet";
 
@@ -272,12 +273,7 @@ TEST(GunAimRays, PassTheSofaAndStopOnAHiderOrTheWall) {
         GunWorld w;
         w.StartSeekRound();
         if (r.hider) {
-            Object* tmpl = CharacterFactory::CreateBotTemplate();
-            Object* bot = Object::Instantiate(tmpl);
-            Object::Destroy(tmpl);
-            bot->SetName("Bot1");
-            bot->SetActive(true);
-            guntest::Place(bot, {52.8f, 0.0f, 10.0f}, -90.0f);
+            seektest::MakeBot("Bot1", {52.8f, 0.0f, 10.0f});
             w.h.Step(1);
         }
         const SofaLine line;
