@@ -191,6 +191,7 @@ TEST(GunShot, LaunchesAPlayerBulletFromTheMuzzleAlongTheAim) {
 
     const Vector3 from = muzzle->position();
     const Vector3 along = GunAccess::ShotDirection(*w.gun);
+    const int sounding = ShotsPlaying();
     w.gun->Fire();
     std::vector<Bullet*> shots = Bullets();
     ASSERT_EQ(shots.size(), 1u);
@@ -200,7 +201,7 @@ TEST(GunShot, LaunchesAPlayerBulletFromTheMuzzleAlongTheAim) {
     EXPECT_TRUE(b->passThroughProps);
     EXPECT_LT(Vector3::Distance(b->transform()->position(), from), 1e-4f);
     EXPECT_GT(Vector3::Dot(b->transform()->forward(), along), 0.9999f);
-    EXPECT_EQ(ShotsPlaying(), 1);
+    EXPECT_EQ(ShotsPlaying(), sounding + 1);
 
     w.gun->Fire();
     w.gun->Fire();
@@ -222,9 +223,11 @@ TEST(GunShot, CountdownSilencesAimAndFire) {
     w.gun->OnAimDrag(e);
     EXPECT_FLOAT_EQ(w.player->transform()->eulerAngles().y, yaw0);
     EXPECT_FLOAT_EQ(w.gun->AimPitch(), 0.0f);
+    // The countdown's own bell may be ringing on the same source.
+    const int sounding = ShotsPlaying();
     w.gun->Fire();
     EXPECT_TRUE(Bullets().empty());
-    EXPECT_EQ(ShotsPlaying(), 0) << "not even the sound";
+    EXPECT_EQ(ShotsPlaying(), sounding) << "not even the sound";
     EXPECT_TRUE(ControlsShown(w)) << "the controls show through the countdown";
 }
 
