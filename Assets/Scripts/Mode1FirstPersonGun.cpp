@@ -5,7 +5,6 @@
 
 #include "AudioManager.h"
 #include "BotHideController.h"
-#include "BotSeekController.h"
 #include "Bullet.h"
 #include "BulletDef.h"
 #include "CameraController.h"
@@ -231,7 +230,7 @@ Mode1FirstPersonGun::AimHit Mode1FirstPersonGun::BarrelAimPoint() {
 
 Transform* Mode1FirstPersonGun::FindGun() {
     if (GunHolder* holder = gunHolder.get(); holder && holder->Gun()) return holder->Gun();
-    Object* o = BotSeekController::FindInScene("gun");
+    Object* o = SceneUI::FindInScene("gun");
     return o ? o->transform() : nullptr;
 }
 

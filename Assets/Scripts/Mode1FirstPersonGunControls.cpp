@@ -14,7 +14,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -55,16 +54,9 @@ constexpr BarDef kBars[] = {
 Object* GetOrCreateControlsCanvas(const char* name, int sortingOrder) {
     bool created = false;
     Object* go = SceneUI::GetOrCreateCanvas(name, &created);
-    auto* canvas = SceneUI::GetOrAdd<engine::Canvas>(go);
+    SceneUI::GetOrAdd<engine::Canvas>(go);
     SceneUI::GetOrAdd<engine::GraphicRaycaster>(go);
-    if (created) {
-        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-        canvas->sortingOrder = sortingOrder;
-        auto* scaler = SceneUI::GetOrAdd<engine::CanvasScaler>(go);
-        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = kReference;
-        scaler->matchWidthOrHeight = 1.0f;
-    }
+    if (created) SceneUI::SetUpOverlayCanvas(go, sortingOrder, kReference, 1.0f);
     return go;
 }
 

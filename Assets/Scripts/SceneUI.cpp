@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIInputModule.h"
 
@@ -30,6 +32,23 @@ engine::Object* SceneUI::GetOrCreate(std::string_view name, engine::Transform* p
 
 engine::Object* SceneUI::GetOrCreateCanvas(std::string_view name, bool* created) {
     return GetOrCreate(name, HUDRoot(), created);
+}
+
+void SceneUI::SetUpOverlayCanvas(engine::Object* canvasGo, int sortingOrder, engine::Vector2 reference, float match) {
+    auto* canvas = GetOrAdd<engine::Canvas>(canvasGo);
+    if (!canvas) return;
+    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = GetOrAdd<engine::CanvasScaler>(canvasGo);
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = match;
+}
+
+engine::Object* SceneUI::FindInScene(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (engine::Object* active = engine::Object::Find(name)) return active;
+    return engine::Object::FindIncludingInactive(name);
 }
 
 void SceneUI::EnsureEventSystem() {
