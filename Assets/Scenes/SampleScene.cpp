@@ -133,6 +133,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WirePaint(scene);
     WireHome(scene);
     WireClimb(scene);
+    WireGun(scene);
 }
 
 } // namespace scenes

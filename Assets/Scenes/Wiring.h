@@ -39,4 +39,7 @@ void WireHome(engine::Scene& scene);
 // "Btn_DoiDang" and the authored "PosePanel" on "UI/PaintUICanvas".
 void WireClimb(engine::Scene& scene);
 
+// The player's water gun, its gun holder and the authored fire button bound to Fire.
+void WireGun(engine::Scene& scene);
+
 } // namespace scenes

@@ -573,7 +573,6 @@ private:
     engine::Vector3 SeekerMuzzle(const SeekBot& b, const engine::Vector3& aim);
     void SpawnSeekerBullet(const SeekBot& b, const engine::Vector3& origin, const engine::Vector3& dir,
                            engine::Transform* target, bool targetIsPlayer);
-    void AddTracer(engine::Object* go);
     // The callback one shot reports its hit to; it holds the shooter and target by handle.
     std::function<void(engine::Object*)> ImpactHandler(engine::Transform* shooter, engine::Transform* target,
                                                       bool targetIsPlayer);

@@ -6,17 +6,13 @@
 #include "AudioManager.h"
 #include "BotLook.h"
 #include "Bullet.h"
+#include "BulletDef.h"
+#include "GunHolder.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Primitives.h"
-#include "engine/render/TrailRenderer.h"
 
 using engine::Object;
 using engine::Transform;
@@ -31,10 +27,7 @@ const char* const kFireTrigger = "GunFire";
 constexpr float kMinFireInterval = 0.05f;
 constexpr float kMuzzleClearance = 0.5f;
 constexpr float kMuzzleLineShort = 1.5f;
-constexpr float kTracerTime = 0.25f;
-constexpr float kTracerWidthShare = 0.6f;
 constexpr float kMinTracerWidth = 0.1f;
-constexpr float kEmissionGain = 2.2f;
 
 Transform* FindInTree(Transform* root, std::string_view name) {
     if (!root) return nullptr;
@@ -59,12 +52,11 @@ void BotSeekController::SetGunPose(engine::Animator* anim, bool on) {
 
 void BotSeekController::AttachGunsToSeekers() {
     Object* model = FindInScene(gunObjectName);
-    // Until the player's gun holder exists, the copies take the player gun's pose in its hand.
     Vector3 localPos = Vector3::zero, localEuler = Vector3::zero, localScale = Vector3::one;
-    if (model) {
-        localPos = model->transform()->localPosition();
-        localEuler = model->transform()->localEulerAngles();
-        localScale = model->transform()->localScale();
+    if (const GunHolder* holder = Object::FindObjectOfType<GunHolder>()) {
+        localPos = holder->localPosition;
+        localEuler = holder->localEuler;
+        localScale = holder->localScale;
     }
     for (SeekBot& b : bots) {
         Transform* tf = b.tf.get();
@@ -122,53 +114,15 @@ Vector3 BotSeekController::SeekerMuzzle(const SeekBot& b, const Vector3& aim) {
 
 void BotSeekController::SpawnSeekerBullet(const SeekBot& b, const Vector3& origin, const Vector3& dir,
                                           Transform* target, bool targetIsPlayer) {
-    const engine::Quaternion rot =
-        dir.sqrMagnitude() > 0.0f ? engine::Quaternion::LookRotation(dir) : engine::Quaternion::identity;
-    Object* go = nullptr;
-    Bullet* bullet = nullptr;
-    if (const Object* prefab = bulletPrefab.get()) {
-        go = Object::Instantiate(prefab, origin, rot);
-        go->SetName(kBulletName);
-        bullet = go->GetComponent<Bullet>();
-        if (!bullet) bullet = go->AddComponent<Bullet>();
-        if (bullet->speed <= 0.0f) bullet->speed = bulletSpeed;
-        if (bullet->maxLife <= 0.0f) bullet->maxLife = bulletLife;
-        if (bullet->radius <= 0.0f) bullet->radius = engine::Mathf::Max(0.01f, bulletSize * 0.5f);
-        if (!go->GetComponent<engine::TrailRenderer>()) AddTracer(go);
-    } else {
-        go = engine::Primitives::CreateVisual(engine::PrimitiveType::Sphere);
-        go->SetName(kBulletName);
-        if (auto* col = go->GetComponent<engine::Collider>()) Object::Destroy(col);
-        go->transform()->SetLocalScale(Vector3::one * bulletSize);
-        go->transform()->SetPositionAndRotation(origin, rot);
-        auto* mr = go->GetComponent<engine::MeshRenderer>();
-        mr->shadowCastingMode = engine::ShadowCastingMode::Off;
-        if (const auto& m = mr->material()) {
-            m->SetColor(bulletColor);
-            if (m->HasProperty("_BaseColor")) m->SetColor("_BaseColor", bulletColor);
-            if (m->HasProperty("_EmissionColor")) {
-                m->EnableKeyword("_EMISSION");
-                m->SetColor("_EmissionColor", bulletColor * kEmissionGain);
-            }
-        }
-        AddTracer(go);
-        bullet = go->AddComponent<Bullet>();
-        bullet->speed = bulletSpeed;
-        bullet->maxLife = bulletLife;
-        bullet->radius = bulletSize * 0.5f;
-    }
-    bullet->InitShot(b.tf.get(), ImpactHandler(b.tf.get(), target, targetIsPlayer));
-}
-
-void BotSeekController::AddTracer(Object* go) {
-    auto* trail = go->AddComponent<engine::TrailRenderer>();
-    trail->time = kTracerTime;
-    trail->startWidth = engine::Mathf::Max(kMinTracerWidth, go->transform()->localScale().x * kTracerWidthShare);
-    trail->endWidth = 0.0f;
-    trail->numCapVertices = 2;
-    if (const auto* mr = go->GetComponent<engine::MeshRenderer>()) trail->SetSharedMaterial(mr->sharedMaterial());
-    trail->startColor = bulletColor;
-    trail->endColor = engine::Color(bulletColor.r, bulletColor.g, bulletColor.b, 0.0f);
+    BulletDef def;
+    def.name = kBulletName;
+    def.prefab = bulletPrefab.get();
+    def.speed = bulletSpeed;
+    def.life = bulletLife;
+    def.size = bulletSize;
+    def.color = bulletColor;
+    def.minTracerWidth = kMinTracerWidth;
+    def.Spawn(origin, dir)->InitShot(b.tf.get(), ImpactHandler(b.tf.get(), target, targetIsPlayer));
 }
 
 // ---- impacts -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Bullet.h"
 #include "CameraController.h"
 #include "GameModeManager.h"
+#include "GunHolder.h"
 #include "Ragdoll.h"
 
 #include "Assets/Characters/CharacterFactory.h"
@@ -49,6 +50,11 @@ struct CatchWorld {
         bot = Object::Instantiate(tmpl);
         bot->SetName("Bot1");
         Place(bot, {0.0f, 0.0f, 0.0f});
+        // The scene's gun holder carries the player gun's pose in the hand, which the copies take.
+        auto* holder = Object::Create("GunHolder")->AddComponent<GunHolder>();
+        holder->localPosition = WaterGunModel::kLocalPosition;
+        holder->localEuler = WaterGunModel::kLocalEuler;
+        holder->localScale = WaterGunModel::kLocalScale;
         gmm = Object::Create("GameMode")->AddComponent<GameModeManager>();
         Object* camGo = Object::Create("Main Camera");
         camGo->SetTag("MainCamera");
