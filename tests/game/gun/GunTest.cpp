@@ -216,7 +216,7 @@ TEST(GunShot, CountdownSilencesAimAndFire) {
     seektest::MakeBot("Bot1", {-30.0f, 0.0f, -30.0f});
     w.hide->SetBots({"Bot1"});
     w.hide->BeginCountdown();
-    if (!w.gmm->SeekerHideCountdown()) GTEST_SKIP() << "the hider controller runs no countdown yet";
+    ASSERT_TRUE(w.gmm->SeekerHideCountdown());
 
     const float yaw0 = w.player->transform()->eulerAngles().y;
     engine::PointerEventData e = guntest::Drag(100.0f, 100.0f);
@@ -229,6 +229,32 @@ TEST(GunShot, CountdownSilencesAimAndFire) {
     EXPECT_TRUE(Bullets().empty());
     EXPECT_EQ(ShotsPlaying(), sounding) << "not even the sound";
     EXPECT_TRUE(ControlsShown(w)) << "the controls show through the countdown";
+}
+
+TEST(GunShot, AShotKillsTheHiderItPointsAt) {
+    GunWorld w;
+    w.StartSeekRound();
+    Object* bot = seektest::MakeBot("Bot1", {-30.0f, 0.0f, -30.0f});
+    w.hide->hideDelay = 0.0f;
+    w.hide->SetBots({"Bot1"});
+    w.hide->BeginCountdown();
+    // The countdown ends at once; the hiding routine places the hider within a few frames, and
+    // the camera settles behind the player's shoulder.
+    w.h.Step(60);
+    ASSERT_FALSE(w.gmm->SeekerHideCountdown());
+    ASSERT_EQ(w.hide->BotCount(), 1);
+
+    // The hider stands with its middle on the camera's line of sight, which judges the shot, 20 ahead.
+    const Transform* eye = w.camera->transform();
+    const Vector3 onLine = eye->position() + eye->forward() * 20.0f;
+    const Vector3 middle = bot->GetComponentInChildren<engine::Renderer>(true)->bounds().center;
+    bot->transform()->SetPosition(bot->transform()->position() + (onLine - middle));
+    w.h.Step(1);
+    w.gun->Fire();
+    ASSERT_EQ(Bullets().size(), 1u);
+    EXPECT_EQ(Bullets()[0]->owner.get(), w.player->transform());
+    EXPECT_EQ(w.hide->BotCount(), 0);
+    EXPECT_EQ(w.h.LogCount("[BotHide] Hider shot: Bot1"), 1);
 }
 
 TEST(GunShot, APressBeforeTheGunShowsShootsWithoutAMuzzle) {
