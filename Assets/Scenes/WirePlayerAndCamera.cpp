@@ -2,6 +2,7 @@
 // camera, the joystick mover driving the player, and an in-round controls canvas with the
 // joystick (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
 
+#include "IconArt.h"
 #include "Wiring.h"
 
 #include "CameraController.h"
@@ -15,7 +16,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -26,10 +26,9 @@
 #include "engine/ui/SpriteShapes.h"
 
 #include <cmath>
-#include <functional>
-#include <memory>
 
 using namespace engine;
+using namespace scenes::icons;
 
 namespace {
 
@@ -40,40 +39,6 @@ const Vector2 kReference{1920.0f, 1080.0f};
 
 const Color kPlate{0.2f, 0.22f, 0.28f, 0.9f};
 const Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
-
-constexpr int kIconSize = 128;
-
-// Coverage 0..1 of a pixel by a shape with a one-pixel soft edge, from the signed distance
-// (negative inside).
-float Cover(float signedDistance) { return Mathf::Clamp01(0.5f - signedDistance); }
-
-float CircleDist(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-float RoundRectDist(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-    const float hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
-    const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
-    return std::hypot(Mathf::Max(qx, 0.0f), Mathf::Max(qy, 0.0f)) + Mathf::Min(Mathf::Max(qx, qy), 0.0f) - r;
-}
-
-// A round plate with a white glyph; `glyph` gives the glyph's coverage at a pixel centre.
-std::shared_ptr<Sprite> DrawIcon(const Color& plate, const std::function<float(float, float)>& glyph) {
-    auto tex = std::make_shared<Texture2D>(kIconSize, kIconSize, TextureFormat::RGBA32, false);
-    tex->wrapMode = TextureWrapMode::Clamp;
-    const float c = kIconSize * 0.5f;
-    for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float disc = Cover(CircleDist(px, py, c, c, c - 2.0f));
-            const float g = glyph(px, py) * disc;
-            Color out = Color::Lerp(plate, Color::white, g);
-            out.a = Mathf::Max(plate.a * disc, g);
-            tex->SetPixel(x, y, out);
-        }
-    }
-    tex->Apply();
-    return Sprite::Create(tex);
-}
 
 // A camera: rounded body, viewfinder bump, a lens ring with a dot.
 float CameraGlyph(float x, float y) {

@@ -24,7 +24,8 @@ void WireBots(engine::Scene& scene);
 // The seeker controller with its status canvas, and the "Button Start" button bound to SkipGrace.
 void WireSeekers(engine::Scene& scene);
 
-// The body painter (object "VorliskPaint") over the player's body.
+// The body painter (object "VorliskPaint") over the player's body, its gate button
+// "PaintGateButton" and the development flag --brush RRGGBB.
 void WirePaint(engine::Scene& scene);
 
 } // namespace scenes

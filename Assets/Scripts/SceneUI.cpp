@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIInputModule.h"
 
 #include <string>
 
@@ -28,4 +30,11 @@ engine::Object* SceneUI::GetOrCreate(std::string_view name, engine::Transform* p
 
 engine::Object* SceneUI::GetOrCreateCanvas(std::string_view name, bool* created) {
     return GetOrCreate(name, HUDRoot(), created);
+}
+
+void SceneUI::EnsureEventSystem() {
+    if (engine::EventSystem::current()) return;
+    engine::Object* o = engine::Object::Create("EventSystem");
+    o->AddComponent<engine::EventSystem>();
+    o->AddComponent<engine::UIInputModule>();
 }

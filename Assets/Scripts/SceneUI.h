@@ -24,6 +24,10 @@ public:
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
 
+    // An object "EventSystem" with an event system and its input module, when the scene has no
+    // active event system.
+    static void EnsureEventSystem();
+
     template <class T>
     static T* GetOrAdd(engine::Object* object) {
         if (!object) return nullptr;

@@ -1,6 +1,8 @@
 #include "VorliskPaint.h"
 
+#include "CameraController.h"
 #include "PlayerRef.h"
+#include "SceneUI.h"
 #include "SurfaceColorSampler.h"
 
 #include "engine/anim/Animator.h"
@@ -15,6 +17,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
@@ -100,10 +103,15 @@ Color VorliskPaint::AverageColor(std::span<const Color32> canvas, int stride) {
 // ---- set-up -----------------------------------------------------------------------------
 
 void VorliskPaint::Start() {
+    cam = engine::Camera::main();
+    camCtrl = Object::FindObjectOfType<CameraController>();
     FindCharacter();
     EnsureRootCollider();
     CreateCanvas();
-    SetBrush(Color::white);
+    SceneUI::EnsureEventSystem();
+    BuildUI();
+    SetBrush(startBrush);
+    SetMode(Mode::Paint);
     CloseDrawing();
 }
 
@@ -206,7 +214,7 @@ void VorliskPaint::ResetPaint() {
     roughness = 0.5f;
     ClearCanvas(Color::white);
     ApplyCanvasToBody();
-    SetBrush(Color::white);
+    SetBrush(startBrush);
 }
 
 void VorliskPaint::RecomputeAverageBodyColor() {
@@ -224,12 +232,7 @@ bool VorliskPaint::TryGetAverageBodyColor(Color& avg) {
     return true;
 }
 
-// ---- painting and its colliders -----------------------------------------------------------
-
-void VorliskPaint::CloseDrawing() {
-    drawingOn = false;
-    EndPaintCollider();
-}
+// ---- paint colliders -----------------------------------------------------------
 
 void VorliskPaint::BeginPaintCollider() {
     if (skinnedRenderers.empty()) return;

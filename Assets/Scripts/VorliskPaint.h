@@ -6,8 +6,13 @@
 // is open each skinned part carries a mesh collider over a mesh baked from its current pose, so
 // the paint ray meets the body as it is drawn.
 //
-// The gestures that open painting and lead to a stamp, the eyedropper and the picker panel come
-// later; until then painting never opens and CloseDrawing only ends the paint colliders.
+// Painting opens and closes through the gate button. A full-screen, invisible "Scene" image
+// first on the paint canvas takes every touch no other control takes: with painting closed a
+// drag orbits the camera; with it open a gesture that begins on the body paints for its whole
+// length and one that begins off it orbits, except with the eyedropper, which never orbits.
+//
+// The picker panel, the cursor icon and the eyedropper come later; until then the canvas holds
+// only "Scene", and a tool change only sets the tool.
 
 #include "LateOrder.h"
 
@@ -24,14 +29,23 @@
 
 namespace engine {
 class Animator;
+class Button;
+class Camera;
+class Image;
 class Material;
 class Mesh;
 class MeshCollider;
+class Object;
 class Renderer;
 class SkinnedMeshRenderer;
+class Sprite;
 class Texture2D;
 class Transform;
+struct PointerEventData;
+struct RaycastHit;
 } // namespace engine
+
+class CameraController;
 
 class VorliskPaint : public engine::Behaviour {
 public:
@@ -47,15 +61,30 @@ public:
     // Canvas pixels between two samples of the average body colour, per axis (editor range
     // 1..32); below 2 every pixel is sampled. Higher is cheaper and slightly less precise.
     int bodyColorSampleStride = 8;
+    // Brush at start and after every reset, alpha ignored: white, unless the development flag
+    // --brush gives another.
+    engine::Color startBrush = engine::Color::white;
 
     // The painted body's average colour, unpainted white ignored; recomputed only after the
     // canvas changed. False, with white, while no canvas exists.
     bool TryGetAverageBodyColor(engine::Color& avg);
-    // Canvas white, metallic 0, roughness 0.5, brush white; brush radius and tool unchanged.
+    // Canvas white, metallic 0, roughness 0.5, brush startBrush; brush radius and tool unchanged.
     // Nothing before the canvas exists.
     void ResetPaint();
+    // ---- painting: open, close, gestures ----
+    // Screen pixels by which the cursor icon sits above the touch; the paint lands under it.
+    float cursorTouchLift = 120.0f;
+    // The scene's gate button; the active object "PaintGateButton" when unset.
+    engine::Handle<engine::Button> paintGateButton;
+    // Gate background while painting is on / off; the gate stays visible in both states.
+    std::shared_ptr<engine::Sprite> gateOnSprite;
+    std::shared_ptr<engine::Sprite> gateOffSprite;
+
     // Painting is open.
     bool DrawingActive() const { return drawingOn; }
+    // The gate's action: closes painting when open, else opens it.
+    void ToggleDrawing();
+    void OpenDrawing();
     void CloseDrawing();
 
     // The formulas behind the canvas, on any buffer of TexSize × TexSize pixels.
@@ -104,6 +133,26 @@ private:
     void SetBrush(const engine::Color& c);
     void RecomputeAverageBodyColor();
 
+    // ---- gestures (VorliskPaintGestures.cpp) ----
+    // The paint canvas with its "Scene" image first, then the gate.
+    void BuildUI();
+    void BuildSceneImage(engine::Transform* canvas);
+    void BindSceneGateButton();
+    void SetMode(Mode m);
+    void OnScenePointer(engine::PointerEventData& e);
+    void OnScenePointerMove(engine::PointerEventData& e);
+    void OnScenePointerUp(engine::PointerEventData& e);
+    void OnScenePointerExit(engine::PointerEventData& e);
+    // The nearest hit on the character's own colliders (its controller aside), within
+    // kPaintRayLength; walls in front do not stop it.
+    bool TryRaycastCharacter(engine::Vector2 screenPos, engine::RaycastHit& hit);
+    void StampOnCharacter(engine::Vector2 screenPos);
+    void MoveCursorIcon(engine::Vector2 screenPos);
+    void HideCursorIcon();
+    // Yaw and pitch of the camera rig by a pointer delta, pixels.
+    void Orbit(engine::Vector2 delta);
+    void ShowGateSprite(bool on);
+
     // ---- paint colliders ----
     void BeginPaintCollider();
     // Before every paint ray: each collider takes its part's current pose.
@@ -119,7 +168,21 @@ private:
     // Brush radius, canvas pixels (5..48 through the panel).
     int brushPx = 22;
     Mode mode = Mode::Paint;
+
+    // ---- gesture state ----
+    // World units of the paint ray.
+    static constexpr float kPaintRayLength = 10000.0f;
     bool drawingOn = false;
+    // A paint-tool gesture has begun and its route is decided.
+    bool sceneGestureActive = false;
+    // The current gesture orbits the camera instead of painting.
+    bool sceneGestureOrbit = false;
+    engine::Handle<CameraController> camCtrl;
+    engine::Handle<engine::Camera> cam;
+    engine::Handle<engine::Transform> uiRoot;
+    engine::Handle<engine::Image> paintGateImg;
+    engine::Handle<engine::Object> panelGO;
+    engine::Handle<engine::Image> cursorIcon;
 
     engine::Handle<engine::Transform> characterTf;
     // Renderers that carry the paint: those of active objects, none under a "gun".

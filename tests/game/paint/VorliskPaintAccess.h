@@ -1,6 +1,5 @@
 #pragma once
-// The body painter's private steps, reached by the tests (the gestures that call them in the
-// game come later).
+// The body painter's private steps and state, reached by the tests.
 
 #include "VorliskPaint.h"
 
@@ -31,6 +30,8 @@ struct VorliskPaintAccess {
             if (c) out.push_back(c.get());
         return out;
     }
+    static bool GestureActive(const VorliskPaint& p) { return p.sceneGestureActive; }
+    static bool GestureOrbit(const VorliskPaint& p) { return p.sceneGestureOrbit; }
     static std::vector<std::shared_ptr<engine::Mesh>> BakedMeshes(const VorliskPaint& p) {
         return p.bakedColliderMeshes;
     }
