@@ -4,6 +4,7 @@
 #include "PlayerRef.h"
 #include "SceneUI.h"
 #include "SurfaceColorSampler.h"
+#include "UIFont.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -103,14 +104,18 @@ Color VorliskPaint::AverageColor(std::span<const Color32> canvas, int stride) {
 // ---- set-up -----------------------------------------------------------------------------
 
 void VorliskPaint::Start() {
+    font = UIFont::Default();
     cam = engine::Camera::main();
     camCtrl = Object::FindObjectOfType<CameraController>();
+    MakeSprites();
     FindCharacter();
     EnsureRootCollider();
     CreateCanvas();
     SceneUI::EnsureEventSystem();
     BuildUI();
     SetBrush(startBrush);
+    RefreshMaterialUI();
+    RefreshBrushUI();
     SetMode(Mode::Paint);
     CloseDrawing();
 }
@@ -206,8 +211,6 @@ void VorliskPaint::ApplyMaterialParams() {
     }
 }
 
-void VorliskPaint::SetBrush(const Color& c) { brush = Color(c.r, c.g, c.b, 1.0f); }
-
 void VorliskPaint::ResetPaint() {
     if (paintBuf.empty()) return;
     metallic = 0.0f;
@@ -215,6 +218,7 @@ void VorliskPaint::ResetPaint() {
     ClearCanvas(Color::white);
     ApplyCanvasToBody();
     SetBrush(startBrush);
+    RefreshMaterialUI();
 }
 
 void VorliskPaint::RecomputeAverageBodyColor() {

@@ -11,8 +11,10 @@
 // drag orbits the camera; with it open a gesture that begins on the body paints for its whole
 // length and one that begins off it orbits, except with the eyedropper, which never orbits.
 //
-// The picker panel, the cursor icon and the eyedropper come later; until then the canvas holds
-// only "Scene", and a tool change only sets the tool.
+// While painting is open the picker panel sets the brush (a hue-saturation wheel with a value
+// bar, red, green and blue bars), the brush size, the body's metallic and roughness, and the
+// tool (brush, eyedropper, eraser). Every colour change goes through SetBrush, so hue and
+// saturation always follow the brush.
 
 #include "LateOrder.h"
 
@@ -20,18 +22,24 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/TextAnchor.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
 class Animator;
 class Button;
 class Camera;
+class Font;
 class Image;
+class RectTransform;
+class Text;
 class Material;
 class Mesh;
 class MeshCollider;
@@ -79,6 +87,26 @@ public:
     // Gate background while painting is on / off; the gate stays visible in both states.
     std::shared_ptr<engine::Sprite> gateOnSprite;
     std::shared_ptr<engine::Sprite> gateOffSprite;
+
+    // ---- paint panel and tools (VorliskPaintPanel.cpp, VorliskPaintColor.cpp) ----
+    // Scale of the picker panel, applied clamped to 0.5..3 (editor range 0.7..2.2).
+    float panelScale = 1.4f;
+    // Tool icons: the cursor icon per tool and the icons of the two tool buttons.
+    std::shared_ptr<engine::Sprite> pickerIcon;
+    std::shared_ptr<engine::Sprite> eraserIcon;
+    std::shared_ptr<engine::Sprite> paintIcon;
+    // Side of the cursor icon while drawing, canvas units.
+    float cursorIconSize = 110.0f;
+    // Tool-button backgrounds of the active and the inactive tool; without both, flat colours.
+    std::shared_ptr<engine::Sprite> pickBgSprite;
+    std::shared_ptr<engine::Sprite> noPickBgSprite;
+    // Close-button sprite; without it a dark red box showing "X".
+    std::shared_ptr<engine::Sprite> closeIcon;
+
+    void ToggleEyedrop();
+    void ToggleErase();
+    // The font, the sprites and an event system, then the panel: an authoring command.
+    void AuthorUI();
 
     // Painting is open.
     bool DrawingActive() const { return drawingOn; }
@@ -134,11 +162,8 @@ private:
     void RecomputeAverageBodyColor();
 
     // ---- gestures (VorliskPaintGestures.cpp) ----
-    // The paint canvas with its "Scene" image first, then the gate.
-    void BuildUI();
     void BuildSceneImage(engine::Transform* canvas);
     void BindSceneGateButton();
-    void SetMode(Mode m);
     void OnScenePointer(engine::PointerEventData& e);
     void OnScenePointerMove(engine::PointerEventData& e);
     void OnScenePointerUp(engine::PointerEventData& e);
@@ -152,6 +177,66 @@ private:
     // Yaw and pitch of the camera rig by a pointer delta, pixels.
     void Orbit(engine::Vector2 delta);
     void ShowGateSprite(bool on);
+
+    // ---- paint panel (VorliskPaintPanel.cpp) ----
+    // Finds or creates the paint canvas, "Scene" first, the picker panel and the cursor icon,
+    // then binds the gate. Found objects keep their layout and texts.
+    void BuildUI();
+    void BuildPanel(engine::Transform* panel);
+    engine::Object* Find(std::string_view name, engine::Transform* parent);
+    bool Reused(const engine::Object* o) const;
+    engine::Image* NewImage(std::string_view name, engine::Transform* parent,
+                            const std::shared_ptr<engine::Sprite>& sprite, const engine::Color& color,
+                            bool raycast);
+    engine::Text* NewText(std::string_view name, engine::Transform* parent, std::string_view text, int size,
+                          engine::TextAnchor align, const engine::Color& color);
+    // A text stretched over its parent.
+    engine::Text* NewTextIn(std::string_view name, engine::Transform* parent, std::string_view text, int size);
+    // Top-left corner `pos` from the parent's top-left corner (y down), size `size`; found
+    // objects keep theirs.
+    void Place(engine::Object* o, engine::Vector2 pos, engine::Vector2 size);
+    void Stretch(engine::Object* o, float inset);
+    void AddButtonContent(engine::Transform* button, const std::shared_ptr<engine::Sprite>& icon,
+                          std::string_view label);
+    engine::RectTransform* MakeMarker(engine::Transform* bar);
+    // A labelled gradient bar at row y whose taps give 0..1 across it to `action`.
+    engine::RectTransform* MakeBar(engine::Transform* panel, std::string_view label, float y,
+                                   const std::shared_ptr<engine::Sprite>& gradient,
+                                   std::function<void(float)> action, engine::Text*& value);
+    // A labelled box at row y, filled from the left, whose taps give 0..1 across it to `action`.
+    void MakeSliderBox(engine::Transform* panel, std::string_view label, float y, std::function<void(float)> action,
+                       engine::Image*& fill, engine::Text*& value);
+    // A panel button with a run-time tap only when it was just created.
+    engine::Image* MakeToolButton(engine::Transform* panel, std::string_view name, engine::Vector2 pos,
+                                  engine::Vector2 size, const engine::Color& flat,
+                                  const std::shared_ptr<engine::Sprite>& icon, std::string_view label,
+                                  void (VorliskPaint::*tap)());
+
+    // ---- colour model and read-outs (VorliskPaintColor.cpp) ----
+    void SetMode(Mode m);
+    void SetHS(float h, float s);
+    void SetV(float v);
+    void SetBrushSize(float t);
+    void SetChannel(int channel, float t);
+    void SetMetallic(float t);
+    void SetRoughness(float t);
+    // `f`: the pointer over the wheel's rectangle, 0..1 on each axis.
+    void OnWheel(engine::Vector2 f);
+    void RefreshColorUI();
+    void RefreshMaterialUI();
+    void RefreshBrushUI();
+    void FillValueBar();
+    static void SetMarkerX(engine::RectTransform* m, float v);
+    static void SetMarkerY(engine::RectTransform* m, float v);
+
+    // ---- procedural sprites (VorliskPaintSprites.cpp) ----
+    void MakeSprites();
+    static std::shared_ptr<engine::Sprite> MakeSolid();
+    static std::shared_ptr<engine::Sprite> MakeCircle();
+    static std::shared_ptr<engine::Sprite> MakeRing();
+    static std::shared_ptr<engine::Sprite> MakeWheel();
+    // 64 × 1: pixel i is f(i / 63), alpha 1.
+    static std::shared_ptr<engine::Sprite> GradSprite(const std::function<engine::Color(float)>& f);
 
     // ---- paint colliders ----
     void BeginPaintCollider();
@@ -183,6 +268,20 @@ private:
     engine::Handle<engine::Image> paintGateImg;
     engine::Handle<engine::Object> panelGO;
     engine::Handle<engine::Image> cursorIcon;
+
+    // ---- panel state ----
+    // Hue, saturation and value of the brush, 0..1 each, always derived from it.
+    float H = 0.0f, S = 0.0f, V = 1.0f;
+    // Canvas units from the wheel's centre to its rim; half the wheel's width once built.
+    float wheelRadius = 100.0f;
+    std::shared_ptr<engine::Font> font;
+    // Instance ids of the interface objects that existed before the build.
+    std::unordered_set<uint64_t> _reusedUi;
+    engine::Handle<engine::Image> preview, vSliderImg, eyeBtnImg, eraseBtnImg, mFill, roFill;
+    engine::Handle<engine::RectTransform> wheelMarker, vMarker, rMark, gMark, bMark, brMark;
+    engine::Handle<engine::Text> rVal, gVal, bVal, mVal, roVal, brVal, hexVal, hsvVal;
+    std::shared_ptr<engine::Texture2D> vSliderTex;
+    std::shared_ptr<engine::Sprite> solidSprite, circleSprite, ringSprite, wheelSprite, lineSprite;
 
     engine::Handle<engine::Transform> characterTf;
     // Renderers that carry the paint: those of active objects, none under a "gun".

@@ -16,9 +16,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -29,8 +26,6 @@ using engine::Vector2;
 
 namespace {
 
-const Vector2 kPaintCanvasReference{1080.0f, 1920.0f};
-
 bool IsUnder(const engine::Transform* t, const engine::Transform* root) {
     for (; t; t = t->parent())
         if (t == root) return true;
@@ -39,24 +34,7 @@ bool IsUnder(const engine::Transform* t, const engine::Transform* root) {
 
 } // namespace
 
-// ---- the paint canvas -------------------------------------------------------------------
-
-void VorliskPaint::BuildUI() {
-    bool created = false;
-    Object* canvasGo = SceneUI::GetOrCreateCanvas("VorliskPaintCanvas", &created);
-    if (created) {
-        auto* canvas = canvasGo->AddComponent<engine::Canvas>();
-        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-        auto* scaler = canvasGo->AddComponent<engine::CanvasScaler>();
-        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = kPaintCanvasReference;
-        scaler->matchWidthOrHeight = 1.0f;
-    }
-    SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
-    uiRoot = canvasGo->transform();
-    BuildSceneImage(canvasGo->transform());
-    BindSceneGateButton();
-}
+// ---- the scene image and the gate ---------------------------------------------------------
 
 void VorliskPaint::BuildSceneImage(engine::Transform* canvas) {
     bool created = false;
@@ -84,11 +62,6 @@ void VorliskPaint::BindSceneGateButton() {
         return;
     }
     paintGateImg = gate->object()->GetComponent<engine::Image>();
-}
-
-void VorliskPaint::SetMode(Mode m) {
-    mode = m;
-    HideCursorIcon();
 }
 
 // ---- opening and closing ------------------------------------------------------------------

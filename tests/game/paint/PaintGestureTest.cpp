@@ -1,6 +1,7 @@
 // The scene image's gestures on the real player: what paints, what orbits, the gate, the pinch
 // with the full-screen image present, and the route a lost pointer-up must not carry over.
 
+#include "PaintWorld.h"
 #include "VorliskPaint.h"
 #include "VorliskPaintAccess.h"
 
@@ -28,71 +29,7 @@
 using namespace engine;
 using Mode = VorliskPaint::Mode;
 
-namespace {
-
-// The player at the origin, the main camera with its rig (no round control: it follows in the
-// orbit view), a controls canvas above the paint canvas with the gate button bound to
-// ToggleDrawing, and the painter, started.
-struct GestureWorld {
-    testkit::Harness h;
-    Object* player = CharacterFactory::CreatePlayer();
-    Camera* cam = nullptr;
-    CameraController* rig = nullptr;
-    Button* gate = nullptr;
-    VorliskPaint* paint = nullptr;
-
-    GestureWorld() {
-        Object* camGo = Object::Create("Main Camera");
-        camGo->SetTag("MainCamera");
-        cam = camGo->AddComponent<Camera>();
-        rig = camGo->AddComponent<CameraController>();
-        Object* controls = Object::Create("Controls");
-        controls->AddComponent<Canvas>()->sortingOrder = 20;
-        controls->AddComponent<GraphicRaycaster>();
-        Object* gateGo = Object::Create("PaintGateButton", controls->transform());
-        RectTransform::Of(gateGo)->Place({1.0f, 0.5f}, {-40.0f, 0.0f}, {130.0f, 130.0f});
-        gate = gateGo->AddComponent<Button>();
-        gate->targetGraphic = gateGo->AddComponent<Image>();
-        paint = Object::Create("VorliskPaint")->AddComponent<VorliskPaint>();
-        gate->onClick.AddSceneListener(paint, &VorliskPaint::ToggleDrawing);
-        h.Step(3);
-    }
-
-    // The chest of the player on screen.
-    Vector2 Body() const {
-        const Vector3 s = cam->WorldToScreenPoint(player->transform()->position() + Vector3(0.0f, 2.0f, 0.0f));
-        return {s.x, s.y};
-    }
-    Vector2 GatePoint() const {
-        const Vector3 c = RectTransform::Of(gate->object())->worldCenter();
-        return {c.x, c.y};
-    }
-
-    void Tap(Vector2 at, int id = 0) {
-        Input::FeedPointerDown(id, at);
-        h.Step();
-        Input::FeedPointerUp(id, at);
-        h.Step();
-    }
-    // Press, move in even steps, release.
-    void Drag(Vector2 from, Vector2 to, int steps = 8) {
-        Input::FeedPointerDown(0, from);
-        h.Step();
-        for (int i = 1; i <= steps; ++i) {
-            Input::FeedPointerMove(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-            h.Step();
-        }
-        Input::FeedPointerUp(0, to);
-        h.Step();
-    }
-
-    int PaintedPixels() {
-        const std::vector<Color32>& c = VorliskPaintAccess::Canvas(*paint);
-        return static_cast<int>(std::count_if(c.begin(), c.end(), [](Color32 p) { return p.g < 200; }));
-    }
-};
-
-} // namespace
+using paintworld::GestureWorld;
 
 TEST(PaintGestureTest, RoutingTable) {
     struct Case {

@@ -44,7 +44,7 @@ TEST(PaintSceneTest, TheGameScenePaintsThePlayerAndFallsAtSeventy) {
     EXPECT_EQ(Physics::gravity(), Vector3(0.0f, -70.0f, 0.0f));
 
     // The gate on the player's controls, bound in the scene, opens painting with its own sprites.
-    Object* gate = UIPaths::Find("UI/InGameHideCanvas/PlayerControlsCanvas/PaintGateButton");
+    Object* gate = UIPaths::Find("UI/PaintUICanvas/PaintGateButton");
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->GetComponent<Button>()->onClick.sceneListenerCount(), 1);
     EXPECT_FALSE(h.LogContains("No scene Paint gate button"));

@@ -3,6 +3,7 @@
 
 #include "VorliskPaint.h"
 
+#include "engine/math/Vector3.h"
 #include "engine/physics/MeshCollider.h"
 
 #include <vector>
@@ -30,6 +31,9 @@ struct VorliskPaintAccess {
             if (c) out.push_back(c.get());
         return out;
     }
+    static void SetBrushSize(VorliskPaint& p, float t) { p.SetBrushSize(t); }
+    static engine::Vector3 HSV(const VorliskPaint& p) { return {p.H, p.S, p.V}; }
+    static void SetModeThroughPanel(VorliskPaint& p, VorliskPaint::Mode m) { p.SetMode(m); }
     static bool GestureActive(const VorliskPaint& p) { return p.sceneGestureActive; }
     static bool GestureOrbit(const VorliskPaint& p) { return p.sceneGestureOrbit; }
     static std::vector<std::shared_ptr<engine::Mesh>> BakedMeshes(const VorliskPaint& p) {
