@@ -11,6 +11,10 @@
 
 namespace scenes::icons {
 
+// Plates of the scene's round buttons: dark while off, orange while on.
+inline constexpr engine::Color kPlateOff{0.2f, 0.22f, 0.28f, 0.9f};
+inline constexpr engine::Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
+
 // Texture side of an icon, pixels.
 constexpr int kIconSize = 128;
 

@@ -15,8 +15,6 @@
 #include "engine/core/Object.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -34,8 +32,7 @@ constexpr int kPaintUISortingOrder = 6;
 const Vector2 kPaintUIReference{1080.0f, 1920.0f};
 
 const Color kGateOffPlate{1.0f, 1.0f, 1.0f, 0.95f};
-const Color kGateOnPlate{1.0f, 0.6f, 0.18f, 1.0f};
-const Color kBrushInk{0.2f, 0.22f, 0.28f, 1.0f};
+const Color kBrushInk{kPlateOff.r, kPlateOff.g, kPlateOff.b, 1.0f};
 const Color kClosePlate{0.82f, 0.24f, 0.24f, 1.0f};
 // Tool icons carry no plate: they sit on the panel's buttons and follow the finger.
 const Color kNoPlate{0.0f, 0.0f, 0.0f, 0.0f};
@@ -93,13 +90,7 @@ float CloseGlyph(float x, float y) {
 
 Transform* BuildPaintUICanvas() {
     Object* go = SceneUI::GetOrCreate("PaintUICanvas");
-    auto* canvas = SceneUI::GetOrAdd<Canvas>(go);
-    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = kPaintUISortingOrder;
-    auto* scaler = SceneUI::GetOrAdd<CanvasScaler>(go);
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = kPaintUIReference;
-    scaler->matchWidthOrHeight = 1.0f;
+    SceneUI::SetUpCanvas(go, kPaintUISortingOrder, kPaintUIReference, 1.0f);
     SceneUI::GetOrAdd<GraphicRaycaster>(go);
     go->SetActive(true);
     return go->transform();
@@ -107,7 +98,7 @@ Transform* BuildPaintUICanvas() {
 
 void SetIcons(VorliskPaint* paint) {
     paint->gateOffSprite = DrawIcon(kGateOffPlate, BrushGlyph, kBrushInk);
-    paint->gateOnSprite = DrawIcon(kGateOnPlate, BrushGlyph, kBrushInk);
+    paint->gateOnSprite = DrawIcon(kPlateOn, BrushGlyph, kBrushInk);
     paint->paintIcon = DrawIcon(kNoPlate, BrushGlyph);
     paint->pickerIcon = DrawIcon(kNoPlate, EyedropGlyph);
     paint->eraserIcon = DrawIcon(kNoPlate, EraserGlyph);

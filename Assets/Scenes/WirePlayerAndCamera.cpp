@@ -17,8 +17,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -36,9 +34,6 @@ namespace {
 // HUD canvases (up to 11), below the lobby and every popup (38 and up).
 constexpr int kControlsSortingOrder = 20;
 const Vector2 kReference{1920.0f, 1080.0f};
-
-const Color kPlate{0.2f, 0.22f, 0.28f, 0.9f};
-const Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
 
 // A camera: rounded body, viewfinder bump, a lens ring with a dot.
 float CameraGlyph(float x, float y) {
@@ -77,15 +72,7 @@ RectTransform* Place(Object* o, Vector2 anchor, Vector2 position, Vector2 size) 
 Object* BuildControlsCanvas() {
     bool created = false;
     Object* canvasGo = SceneUI::GetOrCreateCanvas("PlayerControlsCanvas", &created);
-    if (created) {
-        auto* canvas = SceneUI::GetOrAdd<Canvas>(canvasGo);
-        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-        canvas->sortingOrder = kControlsSortingOrder;
-        auto* scaler = SceneUI::GetOrAdd<CanvasScaler>(canvasGo);
-        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = kReference;
-        scaler->matchWidthOrHeight = 1.0f;
-    }
+    if (created) SceneUI::SetUpCanvas(canvasGo, kControlsSortingOrder, kReference, 1.0f);
     SceneUI::GetOrAdd<GraphicRaycaster>(canvasGo);
     return canvasGo;
 }
@@ -102,7 +89,7 @@ void BuildRotateButton(Transform* canvas) {
     Object* go = SceneUI::GetOrCreate("Btn_XoayNhanVat", canvas, &created);
     if (!created) return;
     Place(go, {1.0f, 0.0f}, {-330.0f, 60.0f}, {150.0f, 150.0f});
-    go->AddComponent<Image>()->sprite = DrawIcon(kPlate, RotateGlyph);
+    go->AddComponent<Image>()->sprite = DrawIcon(kPlateOff, RotateGlyph);
 }
 
 void BuildScoutButton(Transform* canvas, CameraController* camCtrl) {
@@ -111,7 +98,7 @@ void BuildScoutButton(Transform* canvas, CameraController* camCtrl) {
     if (created) Place(go, {1.0f, 1.0f}, {-40.0f, -190.0f}, {130.0f, 130.0f});
     auto* image = SceneUI::GetOrAdd<Image>(go);
     auto* icon = SceneUI::GetOrAdd<ScoutCamButtonIcon>(go);
-    icon->offSprite = DrawIcon(kPlate, CameraGlyph);
+    icon->offSprite = DrawIcon(kPlateOff, CameraGlyph);
     icon->onSprite = DrawIcon(kPlateOn, CameraGlyph);
     if (!image->sprite) image->sprite = icon->offSprite;
     auto* button = SceneUI::GetOrAdd<Button>(go);

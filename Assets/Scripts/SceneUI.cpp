@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIInputModule.h"
 
@@ -37,4 +39,14 @@ void SceneUI::EnsureEventSystem() {
     engine::Object* o = engine::Object::Create("EventSystem");
     o->AddComponent<engine::EventSystem>();
     o->AddComponent<engine::UIInputModule>();
+}
+
+void SceneUI::SetUpCanvas(engine::Object* canvasGo, int sortingOrder, engine::Vector2 reference, float match) {
+    auto* canvas = GetOrAdd<engine::Canvas>(canvasGo);
+    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = GetOrAdd<engine::CanvasScaler>(canvasGo);
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = match;
 }

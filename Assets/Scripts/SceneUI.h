@@ -8,6 +8,7 @@
 // plain objects.
 
 #include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
 
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
                                        bool* created = nullptr);
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
+
+    // What a builder gives a canvas it creates: overlay, `sortingOrder`, a scaler that scales
+    // with the screen from `reference` (canvas units) matching width (0) to height (1) by `match`.
+    static void SetUpCanvas(engine::Object* canvas, int sortingOrder, engine::Vector2 reference, float match);
 
     // An object "EventSystem" with an event system and its input module, when the scene has no
     // active event system.

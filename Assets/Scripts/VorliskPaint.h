@@ -270,6 +270,11 @@ private:
     engine::Handle<engine::Image> cursorIcon;
 
     // ---- panel state ----
+    // Rows of the value bar's texture.
+    static constexpr int kValueBarRows = 64;
+    // Tool buttons of the inactive tools, without skin sprites.
+    static constexpr engine::Color kEyeOff{0.25f, 0.27f, 0.32f, 1.0f};
+    static constexpr engine::Color kEraseOff{0.32f, 0.22f, 0.22f, 1.0f};
     // Hue, saturation and value of the brush, 0..1 each, always derived from it.
     float H = 0.0f, S = 0.0f, V = 1.0f;
     // Canvas units from the wheel's centre to its rim; half the wheel's width once built.

@@ -26,12 +26,9 @@ constexpr int kBrushMax = 48;
 constexpr float kDarkValue = 0.03f;
 // Marker thickness, canvas units.
 constexpr float kMarkerWidth = 6.0f;
-constexpr int kValueBarRows = 64;
 
 const Color kEyeOn{0.95f, 0.70f, 0.20f, 1.0f};
-const Color kEyeOff{0.25f, 0.27f, 0.32f, 1.0f};
 const Color kEraseOn{0.90f, 0.45f, 0.40f, 1.0f};
-const Color kEraseOff{0.32f, 0.22f, 0.22f, 1.0f};
 const Vector2 kPaintCursorPivot{0.12f, 0.16f};
 const Vector2 kToolCursorPivot{0.12f, 0.85f};
 

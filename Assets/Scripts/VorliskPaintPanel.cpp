@@ -15,8 +15,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
@@ -37,12 +35,9 @@ const Vector2 kPaintCanvasReference{1080.0f, 1920.0f};
 // Panel scale limits.
 constexpr float kPanelScaleMin = 0.5f;
 constexpr float kPanelScaleMax = 3.0f;
-constexpr int kValueBarRows = 64;
 
 const Color kPanelColor{0.10f, 0.11f, 0.13f, 0.94f};
 const Color kCloseFlat{0.5f, 0.2f, 0.2f, 0.95f};
-const Color kEyeFlat{0.25f, 0.27f, 0.32f, 1.0f};
-const Color kEraseFlat{0.32f, 0.22f, 0.22f, 1.0f};
 const Color kPreviewBack{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kHsvText{1.0f, 1.0f, 1.0f, 0.85f};
 const Color kBoxColor{0.05f, 0.05f, 0.07f, 1.0f};
@@ -85,14 +80,8 @@ void VorliskPaint::BuildUI() {
     _reusedUi.clear();
     bool created = false;
     Object* canvasGo = SceneUI::GetOrCreateCanvas("VorliskPaintCanvas", &created);
-    if (created) {
-        auto* canvas = canvasGo->AddComponent<engine::Canvas>();
-        canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-        auto* scaler = canvasGo->AddComponent<engine::CanvasScaler>();
-        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = kPaintCanvasReference;
-        scaler->matchWidthOrHeight = 1.0f;
-    }
+    // Sorting order 0: every other in-round canvas lies above the scene image.
+    if (created) SceneUI::SetUpCanvas(canvasGo, 0, kPaintCanvasReference, 1.0f);
     SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
     Transform* canvas = canvasGo->transform();
     uiRoot = canvas;
@@ -155,9 +144,9 @@ void VorliskPaint::BuildPanel(Transform* panel) {
     Stretch(shown->object(), 4.0f);
     preview = shown;
 
-    eyeBtnImg = MakeToolButton(panel, "EyeBtn", {22.0f, 340.0f}, {150.0f, 62.0f}, kEyeFlat, pickerIcon, "PICK",
+    eyeBtnImg = MakeToolButton(panel, "EyeBtn", {22.0f, 340.0f}, {150.0f, 62.0f}, kEyeOff, pickerIcon, "PICK",
                                &VorliskPaint::ToggleEyedrop);
-    eraseBtnImg = MakeToolButton(panel, "EraseBtn", {182.0f, 340.0f}, {150.0f, 62.0f}, kEraseFlat, eraserIcon,
+    eraseBtnImg = MakeToolButton(panel, "EraseBtn", {182.0f, 340.0f}, {150.0f, 62.0f}, kEraseOff, eraserIcon,
                                  "ERASE", &VorliskPaint::ToggleErase);
 
     engine::Text* value = nullptr;

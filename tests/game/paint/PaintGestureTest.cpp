@@ -5,26 +5,15 @@
 #include "VorliskPaint.h"
 #include "VorliskPaintAccess.h"
 
-#include "CameraController.h"
-
-#include "Assets/Characters/CharacterFactory.h"
-
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace engine;
 using Mode = VorliskPaint::Mode;

@@ -290,3 +290,19 @@ TEST(PaintPanelTest, HexClampsEachChannelAndRoundsHalvesUp) {
     EXPECT_EQ(TextOf(kPanel + "Hex"), "#FF0080");
     EXPECT_EQ(VorliskPaintAccess::Brush(*w.paint).a, 1.0f);
 }
+
+TEST(PaintPanelTest, CursorIconSitsAboveTheFingerAndHidesWhenThePointerLeaves) {
+    OpenPanel p;
+    Input::FeedPointerDown(0, {654, 305});
+    p.h.Step();
+    Object* cursor = UIPaths::Find("UI/InGameHideCanvas/VorliskPaintCanvas/CursorIcon");
+    ASSERT_TRUE(cursor->activeSelf());
+    const Vector3 at = cursor->transform()->position();
+    EXPECT_NEAR(at.x, 654.0f, 0.5f);
+    EXPECT_NEAR(at.y, 305.0f + p.paint->cursorTouchLift, 0.5f);
+    Input::FeedPointerUp(0, {654, 305});
+    p.h.Step();
+    EXPECT_TRUE(cursor->activeSelf()) << "lifting the finger leaves the icon where it is";
+    p.paint->CloseDrawing();
+    EXPECT_FALSE(cursor->activeSelf());
+}
