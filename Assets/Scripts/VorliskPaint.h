@@ -161,6 +161,15 @@ private:
     void SetBrush(const engine::Color& c);
     void RecomputeAverageBodyColor();
 
+    // A callback for the interface, whose objects may outlast the painter: it reaches the
+    // painter only while it lives.
+    template <class... A, class F>
+    std::function<void(A...)> Guarded(F f) {
+        return [self = engine::Handle<VorliskPaint>(this), f](A... a) {
+            if (VorliskPaint* p = self.get()) f(*p, a...);
+        };
+    }
+
     // ---- gestures (VorliskPaintGestures.cpp) ----
     void BuildSceneImage(engine::Transform* canvas);
     void BindSceneGateButton();

@@ -46,10 +46,11 @@ void VorliskPaint::BuildSceneImage(engine::Transform* canvas) {
     image->color = Color(1.0f, 1.0f, 1.0f, 0.0f);
     image->raycastTarget = true;
     auto* relay = SceneUI::GetOrAdd<UIDrag>(scene);
-    relay->cb = [this](engine::PointerEventData& e) { OnScenePointer(e); };
-    relay->onMove = [this](engine::PointerEventData& e) { OnScenePointerMove(e); };
-    relay->onUp = [this](engine::PointerEventData& e) { OnScenePointerUp(e); };
-    relay->onExit = [this](engine::PointerEventData& e) { OnScenePointerExit(e); };
+    using E = engine::PointerEventData&;
+    relay->cb = Guarded<E>([](VorliskPaint& p, E e) { p.OnScenePointer(e); });
+    relay->onMove = Guarded<E>([](VorliskPaint& p, E e) { p.OnScenePointerMove(e); });
+    relay->onUp = Guarded<E>([](VorliskPaint& p, E e) { p.OnScenePointerUp(e); });
+    relay->onExit = Guarded<E>([](VorliskPaint& p, E e) { p.OnScenePointerExit(e); });
 }
 
 void VorliskPaint::BindSceneGateButton() {

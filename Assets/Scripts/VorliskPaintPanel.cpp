@@ -117,13 +117,14 @@ void VorliskPaint::BuildPanel(Transform* panel) {
     Place(close->object(), {796.0f, 6.0f}, {58.0f, 58.0f});
     auto* closeBtn = SceneUI::GetOrAdd<engine::Button>(close->object());
     closeBtn->targetGraphic = close;
-    if (!Reused(close->object())) closeBtn->onClick.AddListener([this] { CloseDrawing(); });
+    if (!Reused(close->object()))
+        closeBtn->onClick.AddListener(Guarded<>([](VorliskPaint& p) { p.CloseDrawing(); }));
     NewTextIn("X", close->transform(), "X", 32)->object()->SetActive(!closeIcon);
 
     Object* wheel = NewImage("Wheel", panel, wheelSprite, Color::white, true)->object();
     Place(wheel, {22.0f, 22.0f}, {250.0f, 250.0f});
     wheelRadius = engine::RectTransform::Of(wheel)->rect().width * 0.5f;
-    Relay(wheel, [this](Vector2 f) { OnWheel(f); });
+    Relay(wheel, Guarded<Vector2>([](VorliskPaint& p, Vector2 f) { p.OnWheel(f); }));
     engine::Image* mark = NewImage("WheelMark", wheel->transform(), ringSprite, Color::white, false);
     if (!Reused(mark->object())) engine::RectTransform::Of(mark->object())->Place({0.5f, 0.5f}, {0, 0}, {20, 20});
     wheelMarker = mark->rectTransform();
@@ -134,7 +135,8 @@ void VorliskPaint::BuildPanel(Transform* panel) {
     }
     engine::Image* vBar = NewImage("VSlider", panel, engine::Sprite::Create(vSliderTex), Color::white, true);
     Place(vBar->object(), {286.0f, 22.0f}, {46.0f, 250.0f});
-    Relay(vBar->object(), [this](Vector2 f) { SetV(engine::Mathf::Clamp01(f.y)); });
+    Relay(vBar->object(),
+          Guarded<Vector2>([](VorliskPaint& p, Vector2 f) { p.SetV(engine::Mathf::Clamp01(f.y)); }));
     vSliderImg = vBar;
     vMarker = MakeMarker(vBar->transform());
 
@@ -151,13 +153,16 @@ void VorliskPaint::BuildPanel(Transform* panel) {
 
     engine::Text* value = nullptr;
     rMark = MakeBar(panel, "R", 70.0f, GradSprite([](float t) { return Color(t, 0, 0, 1); }),
-                    [this](float t) { SetChannel(0, t); }, value);
+                    Guarded<float>([](VorliskPaint& p, float t) { p.SetChannel(0, t); }),
+                    value);
     rVal = value;
     gMark = MakeBar(panel, "G", 112.0f, GradSprite([](float t) { return Color(0, t, 0, 1); }),
-                    [this](float t) { SetChannel(1, t); }, value);
+                    Guarded<float>([](VorliskPaint& p, float t) { p.SetChannel(1, t); }),
+                    value);
     gVal = value;
     bMark = MakeBar(panel, "B", 154.0f, GradSprite([](float t) { return Color(0, 0, t, 1); }),
-                    [this](float t) { SetChannel(2, t); }, value);
+                    Guarded<float>([](VorliskPaint& p, float t) { p.SetChannel(2, t); }),
+                    value);
     bVal = value;
 
     engine::Text* hsv = NewText("HSV", panel, "", 24, TextAnchor::MiddleLeft, kHsvText);
@@ -168,14 +173,16 @@ void VorliskPaint::BuildPanel(Transform* panel) {
     hexVal = hex;
 
     brMark = MakeBar(panel, "Brush", 276.0f, GradSprite([](float t) { return Color(t, t, t, 1); }),
-                     [this](float t) { SetBrushSize(t); }, value);
+                     Guarded<float>([](VorliskPaint& p, float t) { p.SetBrushSize(t); }), value);
     brVal = value;
 
     engine::Image* fill = nullptr;
-    MakeSliderBox(panel, "Metallic", 424.0f, [this](float t) { SetMetallic(t); }, fill, value);
+    MakeSliderBox(panel, "Metallic", 424.0f, Guarded<float>([](VorliskPaint& p, float t) { p.SetMetallic(t); }),
+                  fill, value);
     mFill = fill;
     mVal = value;
-    MakeSliderBox(panel, "Roughness", 472.0f, [this](float t) { SetRoughness(t); }, fill, value);
+    MakeSliderBox(panel, "Roughness", 472.0f,
+                  Guarded<float>([](VorliskPaint& p, float t) { p.SetRoughness(t); }), fill, value);
     roFill = fill;
     roVal = value;
 }
@@ -301,7 +308,7 @@ engine::Image* VorliskPaint::MakeToolButton(Transform* panel, std::string_view n
     auto* button = SceneUI::GetOrAdd<engine::Button>(img->object());
     button->targetGraphic = img;
     // A found button keeps only what the scene bound to it.
-    if (!Reused(img->object())) button->onClick.AddListener([this, tap] { (this->*tap)(); });
+    if (!Reused(img->object())) button->onClick.AddListener(Guarded<>([tap](VorliskPaint& p) { (p.*tap)(); }));
     AddButtonContent(img->transform(), icon, label);
     return img;
 }

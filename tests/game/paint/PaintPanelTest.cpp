@@ -77,8 +77,8 @@ TEST(PaintPanelTest, StartUpReadOutsAndAHiddenPanel) {
     EXPECT_EQ(ImageOf(kPanel + "PreviewBack/Preview")->color, Color::white);
     EXPECT_EQ(VorliskPaintAccess::Mode(*w.paint), Mode::Paint);
     EXPECT_EQ(VorliskPaintAccess::HSV(*w.paint), Vector3(0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(UIPaths::Find("UI/InGameHideCanvas/VorliskPaintCanvas")->transform()->children().front()->object()->name(),
-              "Scene");
+    Transform* canvas = UIPaths::Find("UI/InGameHideCanvas/VorliskPaintCanvas")->transform();
+    EXPECT_EQ(canvas->children().front()->object()->name(), "Scene");
 }
 
 TEST(PaintPanelTest, ColourModelTable) {
@@ -305,4 +305,15 @@ TEST(PaintPanelTest, CursorIconSitsAboveTheFingerAndHidesWhenThePointerLeaves) {
     EXPECT_TRUE(cursor->activeSelf()) << "lifting the finger leaves the icon where it is";
     p.paint->CloseDrawing();
     EXPECT_FALSE(cursor->activeSelf());
+}
+
+TEST(PaintPanelTest, ControlsOutlivingThePainterDoNothing) {
+    OpenPanel p;
+    const Vector2 bar = GestureWorld::At(kPanel + "RBar", {0.5f, 0.5f});
+    const Vector2 close = GestureWorld::At(kPanel + "CloseBtn");
+    Object::Destroy(p.paint->object());
+    p.Tap(bar);
+    p.Tap(close);
+    p.Drag({900, 100}, {1000, 150});
+    SUCCEED();
 }
