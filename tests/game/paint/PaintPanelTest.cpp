@@ -317,3 +317,15 @@ TEST(PaintPanelTest, ControlsOutlivingThePainterDoNothing) {
     p.Drag({900, 100}, {1000, 150});
     SUCCEED();
 }
+
+TEST(PaintPanelTest, ClosingWithTheEyedropperLeavesItsButtonLitUntilTheNextOpening) {
+    OpenPanel p;
+    p.TapAt("EyeBtn", {0.5f, 0.5f});
+    const Color eyeOn{0.95f, 0.70f, 0.20f, 1.0f};
+    ASSERT_EQ(ImageOf(kPanel + "EyeBtn")->color, eyeOn);
+    p.Tap(p.GatePoint());
+    EXPECT_EQ(VorliskPaintAccess::Mode(*p.paint), Mode::Paint);
+    EXPECT_EQ(ImageOf(kPanel + "EyeBtn")->color, eyeOn);
+    p.Tap(p.GatePoint());
+    EXPECT_EQ(ImageOf(kPanel + "EyeBtn")->color, Color(0.25f, 0.27f, 0.32f, 1.0f));
+}
