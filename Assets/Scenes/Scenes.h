@@ -12,12 +12,8 @@
 namespace scenes {
 
 // The game's own command-line flags: --room N and --start-mode N (development aids until the
-// home screen exists) and --brush RRGGBB.
+// home screen exists).
 std::vector<engine::FlagDef> CommandLineFlags();
-
-// The brush colour of --brush: six hex digits RRGGBB in either case. Empty text gives white;
-// anything else gives white and a log line that says why.
-engine::Color BrushFlagColor(std::string_view text);
 
 // Map names of the rooms in level order. The development flag --room N (1-based) puts room N
 // first, so it can be looked at without playing to it.
@@ -25,5 +21,9 @@ std::vector<std::string> RoomShowOrder();
 
 // Registers both scenes with the scene manager.
 void RegisterAll();
+
+// The brush colour of the development flag --brush: six hex digits RRGGBB in either case. Empty
+// text gives white; anything else gives white and a log line that says why.
+engine::Color BrushFlagColor(std::string_view text);
 
 } // namespace scenes

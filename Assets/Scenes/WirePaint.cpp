@@ -90,7 +90,7 @@ float CloseGlyph(float x, float y) {
 
 Transform* BuildPaintUICanvas() {
     Object* go = SceneUI::GetOrCreate("PaintUICanvas");
-    SceneUI::SetUpCanvas(go, kPaintUISortingOrder, kPaintUIReference, 1.0f);
+    SceneUI::SetUpOverlayCanvas(go, kPaintUISortingOrder, kPaintUIReference, 1.0f);
     SceneUI::GetOrAdd<GraphicRaycaster>(go);
     go->SetActive(true);
     return go->transform();

@@ -24,9 +24,7 @@ void WireBots(engine::Scene& scene);
 // The seeker controller with its status canvas, and the "Button Start" button bound to SkipGrace.
 void WireSeekers(engine::Scene& scene);
 
-// The body painter (object "VorliskPaint") over the player's body with its icons, the canvas
-// "UI/PaintUICanvas" with the gate button "PaintGateButton", and the development flag
-// --brush RRGGBB.
+// The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 
 } // namespace scenes

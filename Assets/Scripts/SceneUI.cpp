@@ -34,19 +34,26 @@ engine::Object* SceneUI::GetOrCreateCanvas(std::string_view name, bool* created)
     return GetOrCreate(name, HUDRoot(), created);
 }
 
-void SceneUI::EnsureEventSystem() {
-    if (engine::EventSystem::current()) return;
-    engine::Object* o = engine::Object::Create("EventSystem");
-    o->AddComponent<engine::EventSystem>();
-    o->AddComponent<engine::UIInputModule>();
-}
-
-void SceneUI::SetUpCanvas(engine::Object* canvasGo, int sortingOrder, engine::Vector2 reference, float match) {
+void SceneUI::SetUpOverlayCanvas(engine::Object* canvasGo, int sortingOrder, engine::Vector2 reference, float match) {
     auto* canvas = GetOrAdd<engine::Canvas>(canvasGo);
+    if (!canvas) return;
     canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = sortingOrder;
     auto* scaler = GetOrAdd<engine::CanvasScaler>(canvasGo);
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = reference;
     scaler->matchWidthOrHeight = match;
+}
+
+engine::Object* SceneUI::FindInScene(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (engine::Object* active = engine::Object::Find(name)) return active;
+    return engine::Object::FindIncludingInactive(name);
+}
+
+void SceneUI::EnsureEventSystem() {
+    if (engine::EventSystem::current()) return;
+    engine::Object* o = engine::Object::Create("EventSystem");
+    o->AddComponent<engine::EventSystem>();
+    o->AddComponent<engine::UIInputModule>();
 }

@@ -25,12 +25,14 @@ public:
     // GetOrCreate under HUDRoot().
     static engine::Object* GetOrCreateCanvas(std::string_view name, bool* created = nullptr);
 
-    // What a builder gives a canvas it creates: overlay, `sortingOrder`, a scaler that scales
-    // with the screen from `reference` (canvas units) matching width (0) to height (1) by `match`.
-    static void SetUpCanvas(engine::Object* canvas, int sortingOrder, engine::Vector2 reference, float match);
-
-    // An object "EventSystem" with an event system and its input module, when the scene has no
-    // active event system.
+    // A canvas a builder has just created: screen-space overlay drawn at `sortingOrder`, scaled
+    // with the screen from `reference` (match 0 = width .. 1 = height).
+    static void SetUpOverlayCanvas(engine::Object* canvas, int sortingOrder, engine::Vector2 reference, float match);
+    // An authored screen's object: an active object of that name, else the first one in a loaded
+    // scene, inactive ones included; null for an empty name or none.
+    static engine::Object* FindInScene(std::string_view name);
+    // Pointer input needs an event system: an "EventSystem" object with one and the input module
+    // when the scene has none.
     static void EnsureEventSystem();
 
     template <class T>

@@ -81,7 +81,7 @@ void VorliskPaint::BuildUI() {
     bool created = false;
     Object* canvasGo = SceneUI::GetOrCreateCanvas("VorliskPaintCanvas", &created);
     // Sorting order 0: every other in-round canvas lies above the scene image.
-    if (created) SceneUI::SetUpCanvas(canvasGo, 0, kPaintCanvasReference, 1.0f);
+    if (created) SceneUI::SetUpOverlayCanvas(canvasGo, 0, kPaintCanvasReference, 1.0f);
     SceneUI::GetOrAdd<engine::GraphicRaycaster>(canvasGo);
     Transform* canvas = canvasGo->transform();
     uiRoot = canvas;
