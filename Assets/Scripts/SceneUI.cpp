@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIInputModule.h"
 
 #include <string>
@@ -56,4 +58,36 @@ void SceneUI::EnsureEventSystem() {
     engine::Object* o = engine::Object::Create("EventSystem");
     o->AddComponent<engine::EventSystem>();
     o->AddComponent<engine::UIInputModule>();
+}
+
+engine::Text* SceneUI::BindText(engine::Object* canvas, std::string_view name, const std::shared_ptr<engine::Font>& font,
+                                const TextLook& look) {
+    bool created = false;
+    engine::Object* go = GetOrCreate(name, canvas->transform(), &created);
+    auto* text = GetOrAdd<engine::Text>(go);
+    if (created) {
+        text->text.clear();
+        text->fontSize = look.fontSize;
+        if (look.bold) text->fontStyle = engine::FontStyle::Bold;
+        text->alignment = look.alignment;
+        text->color = engine::Color::white;
+        text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+        text->verticalOverflow = engine::VerticalWrapMode::Overflow;
+        engine::RectTransform* rt = text->rectTransform();
+        rt->SetAnchors(look.anchor, look.anchor);
+        rt->SetPivot(look.anchor);
+        rt->SetAnchoredPosition(look.position);
+        rt->SetSizeDelta(look.size);
+    }
+    text->font = font;
+    text->raycastTarget = false;
+    return text;
+}
+
+engine::Object* SceneUI::BindStatusCanvas(std::string_view name, int sortingOrder) {
+    bool created = false;
+    engine::Object* go = GetOrCreateCanvas(name, &created);
+    if (created) SetUpOverlayCanvas(go, sortingOrder, {1080.0f, 1920.0f}, 1.0f);
+    GetOrAdd<engine::GraphicRaycaster>(go);
+    return go;
 }

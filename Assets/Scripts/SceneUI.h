@@ -9,7 +9,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/Text.h"
 
+#include <memory>
 #include <string_view>
 
 class SceneUI {
@@ -31,6 +33,25 @@ public:
     // An authored screen's object: an active object of that name, else the first one in a loaded
     // scene, inactive ones included; null for an empty name or none.
     static engine::Object* FindInScene(std::string_view name);
+    // The HUD canvas `name` of a bot controller's status texts: when created, a screen-space
+    // overlay at `sortingOrder` scaled from 1080 x 1920 matched on height; a graphic raycaster is
+    // added when missing.
+    static engine::Object* BindStatusCanvas(std::string_view name, int sortingOrder);
+    // Look of a status text built in code: white, overflowing both ways, anchored and pivoted at
+    // `anchor`; reference units of its canvas.
+    struct TextLook {
+        int fontSize = 40;
+        engine::TextAnchor alignment = engine::TextAnchor::UpperCenter;
+        engine::Vector2 anchor{0.5f, 1.0f};
+        engine::Vector2 position;
+        engine::Vector2 size;
+        bool bold = false;
+    };
+    // The text `name` under `canvas`, created empty with `look` when missing (an authored one
+    // keeps its look); either way it takes `font` and never takes pointer hits.
+    static engine::Text* BindText(engine::Object* canvas, std::string_view name,
+                                  const std::shared_ptr<engine::Font>& font, const TextLook& look);
+
     // Pointer input needs an event system: an "EventSystem" object with one and the input module
     // when the scene has none.
     static void EnsureEventSystem();
