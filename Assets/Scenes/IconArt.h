@@ -1,7 +1,6 @@
 #pragma once
-// Icons of the game scene's buttons, drawn in code: a round plate with a glyph. Glyphs are
-// coverage functions over a kIconSize square (pixel centres, origin bottom left), built from the
-// signed distances of IconShapes.h (negative inside).
+// Round button icons of the game scene, drawn in code: a plate with a glyph over it. Glyphs are
+// coverage functions over a kIconSize square, built from IconShapes' signed distances.
 
 #include "IconShapes.h"
 
@@ -13,7 +12,7 @@
 
 namespace scenes::icons {
 
-// Plates of the scene's round buttons: dark while off, orange while on.
+// Plates of the round buttons: dark while off, orange while on.
 inline constexpr engine::Color kPlateOff{0.2f, 0.22f, 0.28f, 0.9f};
 inline constexpr engine::Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
 

@@ -16,6 +16,7 @@ std::vector<engine::FlagDef> CommandLineFlags() {
     return {
         {"room", "N", "select room N once Home is up, so the next round is played in it", 1, rooms, 1},
         {"start-mode", "N", "begin a seek (1) or hide (2) round half a second in, or none (0)", 0, 2, 0},
+        {"brush", "RRGGBB", "the body paint's brush colour, six hex digits (white when not given)", 0, 0, 0, true},
     };
 }
 

@@ -3,8 +3,10 @@
 // scene "SampleScene" (build index 1).
 
 #include "engine/app/AppOptions.h"
+#include "engine/math/Color.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scenes {
@@ -18,5 +20,9 @@ int StartLevel();
 
 // Registers both scenes with the scene manager.
 void RegisterAll();
+
+// The brush colour of the development flag --brush: six hex digits RRGGBB in either case. Empty
+// text gives white; anything else gives white and a log line that says why.
+engine::Color BrushFlagColor(std::string_view text);
 
 } // namespace scenes

@@ -3,6 +3,7 @@
 #include "Bullet.h"
 #include "GameModeManager.h"
 #include "PlayerRef.h"
+#include "SceneUI.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIInputModule.h"
 
 #include <cmath>
 
@@ -60,11 +60,12 @@ Vector3 FlatNormalized(Vector3 v, float minSqr) {
     return v.sqrMagnitude() > minSqr ? v.normalized() : v;
 }
 
-void EnsureEventSystem() {
-    if (EventSystem::current()) return;
-    Object* o = Object::Create("EventSystem");
-    o->AddComponent<EventSystem>();
-    o->AddComponent<UIInputModule>();
+// The body painter's full-screen "Scene" image catches drags for the view, it is no control: a
+// touch begun on it counts as begun on the view, like one begun on nothing.
+bool IsControl(const Object* hit) {
+    if (!hit) return false;
+    const Transform* parent = hit->transform()->parent();
+    return hit->name() != "Scene" || !parent || parent->object()->name() != "VorliskPaintCanvas";
 }
 
 } // namespace
@@ -136,7 +137,7 @@ void CameraController::Start() {
     character = o ? o->transform() : nullptr;
     cam = Camera::main();
     gmm = Object::FindObjectOfType<GameModeManager>();
-    EnsureEventSystem();
+    SceneUI::EnsureEventSystem();
     if (cam) {
         homePos = cam->transform()->position();
         homeRot = cam->transform()->rotation();
@@ -178,7 +179,7 @@ void CameraController::TrackTouchOrigins() {
         bool known = false;
         for (const TouchOrigin& o : _touchOrigins) known = known || o.id == t.id;
         // A touch is judged where it is first seen: the frame it began.
-        if (!known) _touchOrigins.push_back({t.id, EventSystem::Raycast(t.position) != nullptr});
+        if (!known) _touchOrigins.push_back({t.id, IsControl(EventSystem::Raycast(t.position))});
     }
 }
 

@@ -1,7 +1,10 @@
 #include "VorliskPaint.h"
 
+#include "CameraController.h"
 #include "PlayerRef.h"
+#include "SceneUI.h"
 #include "SurfaceColorSampler.h"
+#include "UIFont.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
@@ -100,10 +104,19 @@ Color VorliskPaint::AverageColor(std::span<const Color32> canvas, int stride) {
 // ---- set-up -----------------------------------------------------------------------------
 
 void VorliskPaint::Start() {
+    font = UIFont::Default();
+    cam = engine::Camera::main();
+    camCtrl = Object::FindObjectOfType<CameraController>();
+    MakeSprites();
     FindCharacter();
     EnsureRootCollider();
     CreateCanvas();
-    SetBrush(Color::white);
+    SceneUI::EnsureEventSystem();
+    BuildUI();
+    SetBrush(startBrush);
+    RefreshMaterialUI();
+    RefreshBrushUI();
+    SetMode(Mode::Paint);
     CloseDrawing();
 }
 
@@ -198,15 +211,14 @@ void VorliskPaint::ApplyMaterialParams() {
     }
 }
 
-void VorliskPaint::SetBrush(const Color& c) { brush = Color(c.r, c.g, c.b, 1.0f); }
-
 void VorliskPaint::ResetPaint() {
     if (paintBuf.empty()) return;
     metallic = 0.0f;
     roughness = 0.5f;
     ClearCanvas(Color::white);
     ApplyCanvasToBody();
-    SetBrush(Color::white);
+    SetBrush(startBrush);
+    RefreshMaterialUI();
 }
 
 void VorliskPaint::RecomputeAverageBodyColor() {
@@ -224,12 +236,7 @@ bool VorliskPaint::TryGetAverageBodyColor(Color& avg) {
     return true;
 }
 
-// ---- painting and its colliders -----------------------------------------------------------
-
-void VorliskPaint::CloseDrawing() {
-    drawingOn = false;
-    EndPaintCollider();
-}
+// ---- paint colliders -----------------------------------------------------------
 
 void VorliskPaint::BeginPaintCollider() {
     if (skinnedRenderers.empty()) return;

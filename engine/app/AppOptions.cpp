@@ -143,7 +143,8 @@ std::string Range(int min, int max) { return "[" + std::to_string(min) + ", " + 
 
 ParseStatus AppOptions::Parse(int argc, const char* const* argv, const std::vector<FlagDef>& gameFlags,
                               AppOptions& o, std::string& error) {
-    for (const FlagDef& f : gameFlags) o.extra[f.name] = f.fallback;
+    for (const FlagDef& f : gameFlags)
+        if (!f.text) o.extra[f.name] = f.fallback;
     auto bad = [&](std::string line) {
         error = std::move(line);
         return ParseStatus::Bad;
@@ -164,6 +165,10 @@ ParseStatus AppOptions::Parse(int argc, const char* const* argv, const std::vect
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return bad(need);
             if (IsFlag(argv[i + 1])) return bad(need + ", not the flag " + argv[i + 1]);
             v = argv[++i];
+        }
+        if (game && game->text) {
+            o.extraText[game->name] = std::string(v);
+            continue;
         }
         if (game) {
             int n = 0;
@@ -192,9 +197,13 @@ std::string AppOptions::Help(const std::vector<FlagDef>& gameFlags) {
         lines.push_back({std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value)),
                          std::string(f.meaning) + (f.accepts.empty() ? "" : "; " + std::string(f.accepts)),
                          std::string(f.fallback)});
-    for (const FlagDef& f : gameFlags)
-        lines.push_back({"--" + f.name + " " + f.value, f.meaning + "; a whole number in " + Range(f.min, f.max),
-                         std::to_string(f.fallback)});
+    for (const FlagDef& f : gameFlags) {
+        if (f.text)
+            lines.push_back({"--" + f.name + " " + f.value, f.meaning, ""});
+        else
+            lines.push_back({"--" + f.name + " " + f.value, f.meaning + "; a whole number in " + Range(f.min, f.max),
+                             std::to_string(f.fallback)});
+    }
     size_t width = 0;
     for (const Line& l : lines) width = std::max(width, l.flag.size());
     std::string text = "usage: hideseek [flags]\n";
@@ -209,6 +218,11 @@ std::string AppOptions::Help(const std::vector<FlagDef>& gameFlags) {
 int AppOptions::ExtraInt(const std::string& name, int fallback) const {
     auto it = extra.find(name);
     return it == extra.end() ? fallback : it->second;
+}
+
+std::string AppOptions::ExtraText(const std::string& name) const {
+    auto it = extraText.find(name);
+    return it == extraText.end() ? std::string() : it->second;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of the hideseek executable: the engine's flags, plus whole-number flags the game
 // declares (`--room 2`). Every value is read whole, finite and in range, or the line is refused.
+// A game flag may instead take text, kept as given for the game to read (`--brush FF3030`).
 
 #include <cstdint>
 #include <map>
@@ -15,13 +16,15 @@ struct ScreenshotRequest {
     float atSeconds = 0.f; // game-start-relative real seconds of the run
 };
 
-// A whole-number flag the game adds to the engine's.
+// A flag the game adds to the engine's: a whole number, or text.
 struct FlagDef {
     std::string name;    // without the dashes: "room"
     std::string value;   // the value's name in --help: "N"
     std::string meaning; // one line for --help
     int min = 0, max = 0; // accepted values, inclusive
     int fallback = 0;    // the value when the flag is not given, in [min, max]
+    // The value is text, any non-empty word; min, max and fallback play no part.
+    bool text = false;
 };
 
 enum class ParseStatus {
@@ -53,6 +56,8 @@ struct AppOptions {
     std::string scene;         // first scene to load; empty: build index 0
     // The game's flags by name (without dashes), each given or at its fallback.
     std::map<std::string, int> extra;
+    // The game's text flags that were given, by name.
+    std::map<std::string, std::string> extraText;
 
     // Reads argv against the engine's flags and `gameFlags`; on Bad, `error` is one line naming
     // the flag or value refused.
@@ -62,6 +67,8 @@ struct AppOptions {
     static std::string Help(const std::vector<FlagDef>& gameFlags);
     // A game flag's value, or `fallback` when the game did not declare it.
     int ExtraInt(const std::string& name, int fallback) const;
+    // A text flag's value, or empty when it was not given.
+    std::string ExtraText(const std::string& name) const;
 };
 
 } // namespace engine

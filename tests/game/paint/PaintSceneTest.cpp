@@ -9,6 +9,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +42,15 @@ TEST(PaintSceneTest, TheGameScenePaintsThePlayerAndFallsAtSeventy) {
         EXPECT_GT(VorliskPaint::kExecutionOrder, order);
 
     EXPECT_EQ(Physics::gravity(), Vector3(0.0f, -70.0f, 0.0f));
+
+    // The gate on the player's controls, bound in the scene, opens painting with its own sprites.
+    Object* gate = UIPaths::Find("UI/PaintUICanvas/PaintGateButton");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->GetComponent<Button>()->onClick.sceneListenerCount(), 1);
+    EXPECT_FALSE(h.LogContains("No scene Paint gate button"));
+    ASSERT_TRUE(paint->gateOnSprite && paint->gateOffSprite);
+    EXPECT_EQ(gate->GetComponent<Image>()->sprite, paint->gateOffSprite);
+    gate->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_TRUE(paint->DrawingActive());
+    EXPECT_EQ(gate->GetComponent<Image>()->sprite, paint->gateOnSprite);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The body painter's private steps, reached by the tests (the gestures that call them in the
-// game come later).
+// The body painter's private steps and state, reached by the tests.
 
 #include "VorliskPaint.h"
 
+#include "engine/math/Vector3.h"
 #include "engine/physics/MeshCollider.h"
 
 #include <vector>
@@ -31,6 +31,11 @@ struct VorliskPaintAccess {
             if (c) out.push_back(c.get());
         return out;
     }
+    static void SetBrushSize(VorliskPaint& p, float t) { p.SetBrushSize(t); }
+    static engine::Vector3 HSV(const VorliskPaint& p) { return {p.H, p.S, p.V}; }
+    static void SetModeThroughPanel(VorliskPaint& p, VorliskPaint::Mode m) { p.SetMode(m); }
+    static bool GestureActive(const VorliskPaint& p) { return p.sceneGestureActive; }
+    static bool GestureOrbit(const VorliskPaint& p) { return p.sceneGestureOrbit; }
     static std::vector<std::shared_ptr<engine::Mesh>> BakedMeshes(const VorliskPaint& p) {
         return p.bakedColliderMeshes;
     }
