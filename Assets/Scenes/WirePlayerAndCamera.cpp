@@ -2,7 +2,7 @@
 // camera, the joystick mover driving the player, and an in-round controls canvas with the
 // joystick (bottom left), the rotate button "Btn_XoayNhanVat" and the scout button "ButtonCamera".
 
-#include "IconShapes.h"
+#include "IconArt.h"
 #include "Wiring.h"
 
 #include "CameraController.h"
@@ -16,7 +16,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -33,6 +32,7 @@
 using namespace engine;
 using scenes::icons::CircleDist;
 using scenes::icons::Cover;
+using scenes::icons::DrawIcon;
 using scenes::icons::RoundRectDist;
 
 namespace {
@@ -41,30 +41,6 @@ namespace {
 // HUD canvases (up to 11), below the lobby and every popup (38 and up).
 constexpr int kControlsSortingOrder = 20;
 const Vector2 kReference{1920.0f, 1080.0f};
-
-const Color kPlate{0.2f, 0.22f, 0.28f, 0.9f};
-const Color kPlateOn{1.0f, 0.6f, 0.18f, 1.0f};
-
-constexpr int kIconSize = 128;
-
-// A round plate with a white glyph; `glyph` gives the glyph's coverage at a pixel centre.
-std::shared_ptr<Sprite> DrawIcon(const Color& plate, const std::function<float(float, float)>& glyph) {
-    auto tex = std::make_shared<Texture2D>(kIconSize, kIconSize, TextureFormat::RGBA32, false);
-    tex->wrapMode = TextureWrapMode::Clamp;
-    const float c = kIconSize * 0.5f;
-    for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float disc = Cover(CircleDist(px, py, c, c, c - 2.0f));
-            const float g = glyph(px, py) * disc;
-            Color out = Color::Lerp(plate, Color::white, g);
-            out.a = Mathf::Max(plate.a * disc, g);
-            tex->SetPixel(x, y, out);
-        }
-    }
-    tex->Apply();
-    return Sprite::Create(tex);
-}
 
 // A camera: rounded body, viewfinder bump, a lens ring with a dot.
 float CameraGlyph(float x, float y) {
@@ -78,7 +54,7 @@ float CameraGlyph(float x, float y) {
 // A circular arrow turning clockwise seen from above: an open ring whose clockwise end carries
 // the head.
 float RotateGlyph(float x, float y) {
-    const float c = kIconSize * 0.5f;
+    const float c = scenes::icons::kIconSize * 0.5f;
     const float ring = Cover(std::fabs(CircleDist(x, y, c, c, 30.0f)) - 5.0f);
     // Open between 60 and 110 degrees (counter-clockwise from +x); clockwise, the ring runs from
     // its 60-degree end round to its 110-degree end.
@@ -128,7 +104,7 @@ void BuildRotateButton(Transform* canvas) {
     Object* go = SceneUI::GetOrCreate("Btn_XoayNhanVat", canvas, &created);
     if (!created) return;
     Place(go, {1.0f, 0.0f}, {-330.0f, 60.0f}, {150.0f, 150.0f});
-    go->AddComponent<Image>()->sprite = DrawIcon(kPlate, RotateGlyph);
+    go->AddComponent<Image>()->sprite = DrawIcon(scenes::icons::kPlateOff, RotateGlyph);
 }
 
 void BuildScoutButton(Transform* canvas, CameraController* camCtrl) {
@@ -137,8 +113,8 @@ void BuildScoutButton(Transform* canvas, CameraController* camCtrl) {
     if (created) Place(go, {1.0f, 1.0f}, {-40.0f, -190.0f}, {130.0f, 130.0f});
     auto* image = SceneUI::GetOrAdd<Image>(go);
     auto* icon = SceneUI::GetOrAdd<ScoutCamButtonIcon>(go);
-    icon->offSprite = DrawIcon(kPlate, CameraGlyph);
-    icon->onSprite = DrawIcon(kPlateOn, CameraGlyph);
+    icon->offSprite = DrawIcon(scenes::icons::kPlateOff, CameraGlyph);
+    icon->onSprite = DrawIcon(scenes::icons::kPlateOn, CameraGlyph);
     if (!image->sprite) image->sprite = icon->offSprite;
     auto* button = SceneUI::GetOrAdd<Button>(go);
     button->targetGraphic = image;
