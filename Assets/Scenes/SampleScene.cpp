@@ -130,6 +130,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WireBots(scene);
     WireSeekers(scene);
     WirePaint(scene);
+    WireEyedrop(scene);
 }
 
 } // namespace scenes

@@ -27,4 +27,7 @@ void WireSeekers(engine::Scene& scene);
 // The body painter (object "VorliskPaint") over the player's body.
 void WirePaint(engine::Scene& scene);
 
+// The eyedropper magnifier's rim sprite, the resource "LoupeCircle".
+void WireEyedrop(engine::Scene& scene);
+
 } // namespace scenes

@@ -100,10 +100,13 @@ Color VorliskPaint::AverageColor(std::span<const Color32> canvas, int stride) {
 // ---- set-up -----------------------------------------------------------------------------
 
 void VorliskPaint::Start() {
+    readTex = std::make_shared<engine::Texture2D>(kReadBlock, kReadBlock, engine::TextureFormat::RGBA32, false);
     FindCharacter();
     EnsureRootCollider();
+    EnsureRoomColliders();
     CreateCanvas();
     SetBrush(Color::white);
+    BuildLoupeUI(LoupeCanvas());
     CloseDrawing();
 }
 
@@ -229,6 +232,7 @@ bool VorliskPaint::TryGetAverageBodyColor(Color& avg) {
 void VorliskPaint::CloseDrawing() {
     drawingOn = false;
     EndPaintCollider();
+    HideLoupe();
 }
 
 void VorliskPaint::BeginPaintCollider() {
