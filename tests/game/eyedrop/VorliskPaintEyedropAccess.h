@@ -33,9 +33,9 @@ struct VorliskPaintEyedropAccess {
 };
 
 // A whole-pixel screen point whose ray from the main camera meets a room wall ("Room_Wall…"),
-// searched on a grid outward from 40 % across and half up (the magnifier sits at the right);
-// false when the view shows no wall.
-inline bool FindWallTouch(engine::Vector2& out) {
+// searched on a grid outward from the fractions (across, up) of the screen; false when the view
+// shows no wall.
+inline bool FindWallTouch(engine::Vector2& out, float across = 0.4f, float up = 0.5f) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
@@ -46,7 +46,7 @@ inline bool FindWallTouch(engine::Vector2& out) {
                 const float r = static_cast<float>(ring), t = static_cast<float>(i);
                 const float dx = side == 0 ? -r : side == 1 ? r : t;
                 const float dy = side < 2 ? t : side == 2 ? r : -r;
-                const engine::Vector2 p(std::round(w * (0.4f + dx * 0.03f)), std::round(h * (0.5f + dy * 0.035f)));
+                const engine::Vector2 p(std::round(w * (across + dx * 0.03f)), std::round(h * (up + dy * 0.035f)));
                 if (p.x < 0.0f || p.y < 0.0f || p.x >= w || p.y >= h) continue;
                 const engine::Ray ray = cam->ScreenPointToRay(engine::Vector3(p.x, p.y, 0.0f));
                 engine::RaycastHit hit;
