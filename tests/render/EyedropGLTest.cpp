@@ -5,7 +5,7 @@
 
 #include "VorliskPaint.h"
 #include "tests/game/eyedrop/VorliskPaintEyedropAccess.h"
-#include "tests/render/GLFixture.h"
+#include "tests/render/GameGLFixture.h"
 
 #include "Assets/Maps/MapLoader.h"
 
@@ -41,29 +41,12 @@ using Access = VorliskPaintEyedropAccess;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class EyedropGL : public ::testing::Test {
+class EyedropGL : public engine::testing::GameGLTest {
 protected:
-    static void SetUpTestSuite() {
-        if (window_ || !error_.empty()) return;
-        window_ = engine::testing::CreateOffscreenWindow(kWidth, kHeight, error_);
-    }
-
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no GL context: " << error_;
-        std::string error;
-        std::unique_ptr<Device> gl = CreateGLDevice(error);
-        if (!gl) GTEST_SKIP() << "no usable GL device: " << error;
-        Screen::SetSize(kWidth, kHeight);
-        QualitySettings::SetQualityLevel(2);
-        RenderModule::Current().SetDevice(std::move(gl));
+        GameGLTest::SetUp();
+        if (!IsSkipped()) UseGL();
     }
-
-    static inline GLWindow* window_ = nullptr;
-    static inline std::string error_;
-    testkit::Harness h;
 };
 
 // Mean of the 5 × 5 block the screen read takes around `p`, lifted out of shadow as the painter
@@ -140,7 +123,7 @@ TEST_F(EyedropGL, LitAndShadowedSpotsOfOneWallPickOneAlbedo) {
 
     int w = 0, hgt = 0;
     std::vector<Color32> px = ScreenCapture::ReadScreen(w, hgt);
-    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(w, GameGLTest::kWidth);
     const auto dir = std::filesystem::path(HS_BUILD_DIR) / "eyedrop";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ScreenCapture::CaptureScreenshot((dir / "wall_lit_and_shadowed.png").string()));
