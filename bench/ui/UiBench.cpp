@@ -11,8 +11,9 @@
 //   ChangingText  a HUD of twelve texts over a panel, one of which (a clock) changes every frame.
 //   RasterName    one bot's name rasterised into a new font's atlas at a world-space pixel size.
 //   EyedropDrag   one eyedropper drag event held on a wall of the game's hide round 2 s in: the
-//                 magnifier's ray and render, the albedo ray and its texel read (albedo 1 when the
-//                 pick read the wall's albedo, 0 when it fell back to the screen read).
+//                 magnifier's ray and render (argument 1; 0 with the magnifier off), the albedo ray
+//                 and its texel read (albedo 1 when the pick read the wall's albedo, 0 when it fell
+//                 back to the screen read).
 
 #include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
@@ -100,6 +101,7 @@ void BM_EyedropDrag(benchmark::State& state) {
         return;
     }
     VorliskPaintEyedropAccess::SetMode(*paint, VorliskPaint::Mode::Eyedrop);
+    paint->loupeEnabled = state.range(0) != 0;
     // A drag sliding back and forth over a few pixels of the wall.
     int i = 0;
     for (auto _ : state) {
@@ -108,7 +110,7 @@ void BM_EyedropDrag(benchmark::State& state) {
     }
     state.counters["albedo"] = VorliskPaintEyedropAccess::ReadPending(*paint) ? 0.0 : 1.0;
 }
-BENCHMARK(BM_EyedropDrag)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EyedropDrag)->Arg(1)->Arg(0)->ArgName("loupe")->Unit(benchmark::kMicrosecond);
 
 void BM_GameRound(benchmark::State& state) {
     for (auto _ : state) {
