@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,9 +160,18 @@ TEST_F(EyedropGL, LitAndShadowedSpotsOfOneWallPickOneAlbedo) {
     Access::EyedropAt(*paint, litPx);
     h.Step();
     px = ScreenCapture::ReadScreen(w, hgt);
-    ExpectNear(Access::Brush(*paint), LiftedBlockMean(px, w, hgt, litPx), "lit spot");
+    const Color litRead = LiftedBlockMean(px, w, hgt, litPx);
+    ExpectNear(Access::Brush(*paint), litRead, "lit spot");
+    // Touches at the screen's corners read the 5 × 5 block that lies fully on screen.
+    for (const Vector2& corner : {Vector2(1.0f, 718.0f), Vector2(1279.0f, 0.0f)}) {
+        Access::EyedropAt(*paint, corner);
+        h.Step();
+        px = ScreenCapture::ReadScreen(w, hgt);
+        ExpectNear(Access::Brush(*paint), LiftedBlockMean(px, w, hgt, corner), "corner");
+    }
+    EXPECT_FALSE(h.LogContains("ReadPixels"));
     // The lift brings the shadowed read near the lit one, yet only the albedo matches exactly.
     std::printf("albedo (%.3f %.3f %.3f), screen lit (%.3f %.3f %.3f), shadowed (%.3f %.3f %.3f)\n", fromLit.r,
-                fromLit.g, fromLit.b, Access::Brush(*paint).r, Access::Brush(*paint).g, Access::Brush(*paint).b,
+                fromLit.g, fromLit.b, litRead.r, litRead.g, litRead.b,
                 shadedRead.r, shadedRead.g, shadedRead.b);
 }
