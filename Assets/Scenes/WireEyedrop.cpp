@@ -28,11 +28,6 @@ constexpr float kInnerLine = 1.2f;
 const Color kFace{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kLine{0.16f, 0.17f, 0.20f, 1.0f};
 
-Color Mix(const Color& a, const Color& b, float t) {
-    t = engine::Mathf::Clamp01(t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-}
-
 std::shared_ptr<engine::Sprite> DrawLoupeCircle() {
     auto tex = std::make_shared<engine::Texture2D>(kSide, kSide, engine::TextureFormat::RGBA32, false);
     tex->wrapMode = engine::TextureWrapMode::Clamp;
@@ -50,9 +45,10 @@ std::shared_ptr<engine::Sprite> DrawLoupeCircle() {
                 // Across the band the surface rises then falls: its outer half faces out, its inner half in.
                 const float facing = (dx * lx + dy * ly) / d;
                 const float slope = 1.0f - 2.0f * engine::Mathf::Clamp01(intoBand / kBand);
-                col = Mix(kFace, facing * slope > 0.0f ? Color::white : kLine, std::fabs(facing * slope) * 0.55f);
-                col = Mix(col, kLine, 1.0f - intoBand / kOuterLine);
-                col = Mix(col, kLine, 1.0f - std::fabs(intoBand - kBand) / kInnerLine);
+                const float lit = facing * slope;
+                col = Color::Lerp(kFace, lit > 0.0f ? Color::white : kLine, std::fabs(lit) * 0.55f);
+                col = Color::Lerp(col, kLine, 1.0f - intoBand / kOuterLine);
+                col = Color::Lerp(col, kLine, 1.0f - std::fabs(intoBand - kBand) / kInnerLine);
             }
             col.a = alpha;
             tex->SetPixel(x, y, col);

@@ -136,7 +136,8 @@ TEST_F(EyedropGL, LitAndShadowedSpotsOfOneWallPickOneAlbedo) {
     ASSERT_TRUE(Access::TryRaycastAlbedo(*paint, shadedPx, fromShaded));
     EXPECT_EQ(fromLit, fromShaded);
     // The texture's own byte, the same whether read from its pixels or from a GL copy of it.
-    Material& wallMat = *room.root->transform()->Find("Room_WallNorth")->object()->GetComponent<MeshRenderer>()->sharedMaterial();
+    Object* wall = room.root->transform()->Find("Room_WallNorth")->object();
+    Material& wallMat = *wall->GetComponent<MeshRenderer>()->sharedMaterial();
     auto gpuOnly = std::make_shared<Texture2D>(*std::static_pointer_cast<Texture2D>(wallMat.GetTexture("_BaseMap")));
     gpuOnly->Apply(false, true);
     ASSERT_FALSE(gpuOnly->isReadable());

@@ -8,8 +8,11 @@
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
 #include "Assets/Maps/RoomTextures.h"
+#include "Assets/Scenes/Scenes.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -20,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
@@ -122,7 +126,8 @@ TEST(EyedropFormulas, NormalizeAlbedoLiftsOutOfShadowWithinLimits) {
     ExpectColour(Access::NormalizeAlbedo(*paint, {0.1f, 0.05f, 0.0f, 0.2f}), {0.1f, 0.05f, 0.0f, 1.0f}, "lift off");
     paint->eyedropIgnoreShadow = true;
     paint->eyedropBrightness = 0.4f;
-    ExpectColour(Access::NormalizeAlbedo(*paint, {0.1f, 0.05f, 0.0f, 1.0f}), {0.4f, 0.2f, 0.0f, 1.0f}, "brightness 0.4");
+    ExpectColour(Access::NormalizeAlbedo(*paint, {0.1f, 0.05f, 0.0f, 1.0f}), {0.4f, 0.2f, 0.0f, 1.0f},
+                 "brightness 0.4");
 }
 
 TEST(EyedropFormulas, TexelWrapsIntoTheTextureAndTruncates) {
@@ -135,7 +140,8 @@ TEST(EyedropFormulas, TexelWrapsIntoTheTextureAndTruncates) {
         {0.5f, 128, 64},     {2.75f, 128, 96},   {-1.0f, 128, 0},    {0.0078f, 128, 0},
         {0.0079f, 128, 1},   {0.3f, 1, 0},       {-3.999f, 4, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(VorliskPaint::AlbedoTexelOf(c.u, c.size), c.texel) << c.u << " over " << c.size;
+    for (const Case& c : cases)
+        EXPECT_EQ(VorliskPaint::AlbedoTexelOf(c.u, c.size), c.texel) << c.u << " over " << c.size;
 }
 
 TEST(EyedropFormulas, ReadBlockStaysOnScreenAtEveryEdge) {
@@ -148,7 +154,8 @@ TEST(EyedropFormulas, ReadBlockStaysOnScreenAtEveryEdge) {
         {2.5f, 1280, 0},      {3.5f, 1280, 2},      {640.0f, 1280, 638},   {1277.0f, 1280, 1275},
         {1279.0f, 1280, 1275}, {1500.0f, 1280, 1275}, {-40.0f, 1280, 0},    {2.0f, 3, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(VorliskPaint::ReadBlockStart(c.p, c.size), c.start) << c.p << " of " << c.size;
+    for (const Case& c : cases)
+        EXPECT_EQ(VorliskPaint::ReadBlockStart(c.p, c.size), c.start) << c.p << " of " << c.size;
 }
 
 TEST(EyedropFormulas, MagnifierNarrowsTheTangentByTheZoom) {
@@ -444,4 +451,33 @@ TEST_F(EyedropRoom, DestroyingThePainterReleasesTheMagnifier) {
     h.Step();
     EXPECT_EQ(Object::Find("EyedropLoupeCam"), nullptr);
     EXPECT_FALSE(rt->IsCreated());
+}
+
+// The game scene's magnifier wears the rim drawn for it: a disc, opaque to its edge so that it
+// masks the view round, whose outer band is bevelled (lit at the top left, shaded at the bottom
+// right).
+TEST(EyedropScene, MagnifierRimIsTheBevelledLoupeCircle) {
+    testkit::Harness h;
+    scenes::RegisterAll();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("SampleScene"));
+    h.Step(2);
+    Object* rim = Object::FindIncludingInactive("EyedropLoupe");
+    ASSERT_NE(rim, nullptr);
+    const std::shared_ptr<Sprite> sprite = rim->transform()->Find("Rim")->object()->GetComponent<Image>()->sprite;
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite, Resources::Load<Sprite>("LoupeCircle"));
+    EXPECT_EQ(rim->transform()->Find("Rim/Mask")->object()->GetComponent<Image>()->sprite, sprite);
+    const Texture2D& tex = *sprite->texture();
+    const int n = tex.width();
+    EXPECT_EQ(tex.GetPixel(n / 2, n / 2).a, 1.0f);
+    EXPECT_EQ(tex.GetPixel(0, 0).a, 0.0f);
+    EXPECT_EQ(tex.GetPixel(n - 2, n / 2).a, 1.0f); // opaque out to the rim's edge
+    // Across the band on the middle row: its outer half faces the light on the left and away
+    // from it on the right, its inner half the other way round, with a dark line inside.
+    auto r = [&](int x) { return tex.GetPixel(x, n / 2).r; };
+    EXPECT_GT(r(2), r(n - 1 - 2) + 0.1f);
+    EXPECT_LT(r(7), r(n - 1 - 7) - 0.1f);
+    EXPECT_LT(r(9), 0.3f);
+    EXPECT_LT(r(n - 1 - 9), 0.3f);
+    EXPECT_EQ(r(n / 2), 1.0f);
 }
