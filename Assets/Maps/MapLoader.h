@@ -6,8 +6,8 @@
 //
 // Under the root, every map object is one child with a MeshFilter (a readable mesh merged
 // from its parts), a MeshRenderer (one shared material per sub-mesh, with a procedural
-// texture) and its collider (box for structure, floors and rugs; mesh for furniture, props
-// and stairs), named and tagged as in the file. Lights become children with a Light.
+// texture) and its collider (mesh for walls, floors, furniture, props and stairs; box for
+// roofs, doors, windows, trim and rugs), named and tagged as in the file. Lights become children with a Light.
 //
 // A missing or malformed file, or one over MapLimits (its size, or the triangles of the built
 // meshes), is one log line naming the file and the fault; no object is made and the caller

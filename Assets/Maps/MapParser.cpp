@@ -430,8 +430,12 @@ private:
         }
     }
 
+    // Walls, floors and everything furnished carry mesh colliders, whose hits tell where on the
+    // surface they landed (the eyedropper reads the colour there); the rest of the structure boxes.
     static ColliderKind DefaultCollider(Kind k) {
         switch (k) {
+        case Kind::Floor:
+        case Kind::Wall:
         case Kind::Stairs:
         case Kind::Furniture:
         case Kind::Prop: return ColliderKind::Mesh;

@@ -134,6 +134,7 @@ void BuildSampleScene(engine::Scene& scene) {
     WireHome(scene);
     WireClimb(scene);
     WireGun(scene);
+    WireEyedrop(scene);
 }
 
 } // namespace scenes

@@ -42,4 +42,7 @@ void WireClimb(engine::Scene& scene);
 // The player's water gun, its gun holder and the authored fire button bound to Fire.
 void WireGun(engine::Scene& scene);
 
+// The eyedropper magnifier's rim sprite, the resource "LoupeCircle".
+void WireEyedrop(engine::Scene& scene);
+
 } // namespace scenes

@@ -104,12 +104,14 @@ Color VorliskPaint::AverageColor(std::span<const Color32> canvas, int stride) {
 // ---- set-up -----------------------------------------------------------------------------
 
 void VorliskPaint::Start() {
+    readTex = std::make_shared<engine::Texture2D>(kReadBlock, kReadBlock, engine::TextureFormat::RGBA32, false);
     font = UIFont::Default();
     cam = engine::Camera::main();
     camCtrl = Object::FindObjectOfType<CameraController>();
     MakeSprites();
     FindCharacter();
     EnsureRootCollider();
+    EnsureRoomColliders();
     CreateCanvas();
     SceneUI::EnsureEventSystem();
     BuildUI();

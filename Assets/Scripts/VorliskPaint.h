@@ -14,7 +14,9 @@
 // While painting is open the picker panel sets the brush (a hue-saturation wheel with a value
 // bar, red, green and blue bars), the brush size, the body's metallic and roughness, and the
 // tool (brush, eyedropper, eraser). Every colour change goes through SetBrush, so hue and
-// saturation always follow the brush.
+// saturation always follow the brush. The eyedropper takes the brush from the room under a
+// magnifier: the touched surface's unlit albedo where a mesh collider gives its texture
+// coordinates, else the rendered screen around the touch lifted out of shadow.
 
 #include "LateOrder.h"
 
@@ -38,16 +40,19 @@ class Button;
 class Camera;
 class Font;
 class Image;
-class RectTransform;
-class Text;
 class Material;
 class Mesh;
 class MeshCollider;
 class Object;
+class RawImage;
+class RectTransform;
+class RenderTexture;
 class Renderer;
 class SkinnedMeshRenderer;
 class Sprite;
+class Text;
 class Texture2D;
+class Texture;
 class Transform;
 struct PointerEventData;
 struct RaycastHit;
@@ -315,4 +320,77 @@ private:
     engine::Color _avgBody = engine::Color::white;
     // _avgBody no longer matches the canvas.
     bool camoDirty = true;
+
+    // ---- eyedropper and magnifier (VorliskPaintEyedrop.cpp) ----
+public:
+    // The eyedropper reads the touched surface's unlit albedo (texel × tint) by a ray, and the
+    // rendered screen around the touch where that fails.
+    bool eyedropTrueAlbedo = true;
+    // Room root whose meshes without any collider get a mesh collider at start.
+    std::string environmentRootName = "Room";
+    // Screen read only: lift the sample out of shadow, toward eyedropBrightness (0.4..1).
+    bool eyedropIgnoreShadow = true;
+    float eyedropBrightness = 0.85f;
+    // The magnifier shown while the eyedropper is used.
+    bool loupeEnabled = true;
+    // Magnification, >= 1.
+    float loupeZoom = 5.0f;
+    // Diameter, canvas units.
+    float loupeSize = 240.0f;
+    // Canvas units from the screen's right-centre; negative x insets from the right edge.
+    engine::Vector2 loupePos{-210.0f, 120.0f};
+
+    // Screen read block side, pixels.
+    static constexpr int kReadBlock = 5;
+    // Magnifier render target side, pixels.
+    static constexpr int kLoupeTexSize = 256;
+    // Picking and aiming rays reach this far, world units.
+    static constexpr float kPickRayLength = 10000.0f;
+    // A magnifier ray that meets nothing aims this far along it, world units.
+    static constexpr float kLoupeMissDistance = 30.0f;
+
+    // Texel column (or row) of texture coordinate u over `size` texels: u wrapped into 0..1,
+    // times size, truncated, kept inside.
+    static int AlbedoTexelOf(float u, int size);
+    // First column (or row) of the read block around screen coordinate p: the block stays on a
+    // screen of `size` pixels.
+    static int ReadBlockStart(float p, int size);
+    // Vertical field of view of the magnifier, degrees: the main view's tangent over the zoom.
+    static float LoupeFieldOfView(float mainFov, float zoom);
+
+protected:
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend struct VorliskPaintEyedropAccess;
+
+    // One eyedropper touch (pointer down or drag with the tool Eyedrop): the magnifier follows,
+    // the brush takes the albedo under the finger, else a screen read is asked for.
+    void EyedropAt(engine::Vector2 screenPos);
+    // Start: mesh colliders for the room's renderers that have no collider.
+    void EnsureRoomColliders();
+    bool TryRaycastAlbedo(engine::Vector2 screenPos, engine::Color& colour);
+    // The texel at (x, y): from the CPU pixels when the texture has them, else from a copy.
+    engine::Color ReadAlbedoTexel(const std::shared_ptr<engine::Texture>& tex, int x, int y);
+    // At most one read per frame; later requests in the frame only move it.
+    void RequestRead(engine::Vector2 screenPos);
+    engine::Routine ReadAtEndOfFrame();
+    engine::Color NormalizeAlbedo(const engine::Color& c) const;
+    void UpdateLoupe(engine::Vector2 screenPos);
+    void HideLoupe();
+    void EnsureLoupeCamera();
+    void BuildLoupeUI(engine::Transform* canvas);
+    engine::Object* MakeCrossBar(engine::Transform* parent, std::string_view name, engine::Vector2 size);
+
+    std::shared_ptr<engine::Texture2D> readTex;
+    std::shared_ptr<engine::Texture2D> albedoPix;
+    bool readPending = false;
+    // Screen pixels; the latest request of the frame wins.
+    engine::Vector2 readPos;
+    engine::Handle<engine::Camera> loupeCam;
+    std::shared_ptr<engine::RenderTexture> loupeRT;
+    engine::Handle<engine::Object> loupeGO;
+    engine::Handle<engine::RawImage> loupeImg;
+    engine::Handle<engine::Text> loupeZoomText;
 };

@@ -111,6 +111,7 @@ void VorliskPaint::SetMode(Mode m) {
         icon->rectTransform()->SetPivot(m == Mode::Paint ? kPaintCursorPivot : kToolCursorPivot);
     }
     HideCursorIcon();
+    if (m != Mode::Eyedrop) HideLoupe();
 }
 
 // ---- read-outs --------------------------------------------------------------------------

@@ -96,6 +96,7 @@ void VorliskPaint::CloseDrawing() {
     if (Object* panel = panelGO.get()) panel->SetActive(false);
     ShowGateSprite(false);
     HideCursorIcon();
+    HideLoupe();
 }
 
 void VorliskPaint::ShowGateSprite(bool on) {
@@ -112,8 +113,11 @@ void VorliskPaint::OnScenePointer(engine::PointerEventData& e) {
         return;
     }
     MoveCursorIcon(e.position);
-    // The eyedropper never orbits; its pick comes with the eyedropper itself.
-    if (mode == Mode::Eyedrop) return;
+    // The eyedropper never orbits: the colour follows the finger while it is held.
+    if (mode == Mode::Eyedrop) {
+        EyedropAt(e.position);
+        return;
+    }
     if (!sceneGestureActive) {
         sceneGestureActive = true;
         engine::RaycastHit hit;
@@ -141,7 +145,10 @@ void VorliskPaint::OnScenePointerUp(engine::PointerEventData&) {
     if (drawingOn && mode == Mode::Eyedrop) SetMode(Mode::Paint);
 }
 
-void VorliskPaint::OnScenePointerExit(engine::PointerEventData&) { HideCursorIcon(); }
+void VorliskPaint::OnScenePointerExit(engine::PointerEventData&) {
+    HideCursorIcon();
+    HideLoupe();
+}
 
 void VorliskPaint::Orbit(Vector2 delta) {
     CameraController* rig = camCtrl.get();

@@ -105,6 +105,7 @@ void VorliskPaint::BuildUI() {
     }
     cursor->object()->SetActive(false);
     cursorIcon = cursor;
+    BuildLoupeUI(canvas);
 
     BindSceneGateButton();
 }

@@ -10,10 +10,16 @@
 //                 atlasKiB, atlasWidth and atlasHeight when done.
 //   ChangingText  a HUD of twelve texts over a panel, one of which (a clock) changes every frame.
 //   RasterName    one bot's name rasterised into a new font's atlas at a world-space pixel size.
+//   EyedropDrag   one eyedropper drag event held on a wall of the game's hide round 2 s in: the
+//                 magnifier's ray and render (argument 1; 0 with the magnifier off), the albedo ray
+//                 and its texel read (albedo 1 when the pick read the wall's albedo, 0 when it fell
+//                 back to the screen read).
 
 #include "Assets/Scenes/Scenes.h"
 #include "GameModeManager.h"
 #include "HomeUI.h"
+#include "VorliskPaint.h"
+#include "tests/game/eyedrop/VorliskPaintEyedropAccess.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -82,6 +88,31 @@ void BM_GameHud(benchmark::State& state) {
     canvas.Clear();
 }
 BENCHMARK(BM_GameHud)->Unit(benchmark::kMicrosecond);
+
+void BM_EyedropDrag(benchmark::State& state) {
+    testkit::Harness h;
+    if (!StartHideRound(h)) {
+        state.SkipWithError("the game scene did not start a round");
+        return;
+    }
+    h.StepSeconds(2.0f);
+    auto* paint = Object::FindObjectOfType<VorliskPaint>();
+    Vector2 touch;
+    if (!paint || !FindWallTouch(touch)) {
+        state.SkipWithError("no wall in the round's view");
+        return;
+    }
+    VorliskPaintEyedropAccess::SetMode(*paint, VorliskPaint::Mode::Eyedrop);
+    paint->loupeEnabled = state.range(0) != 0;
+    // A drag sliding back and forth over a few pixels of the wall.
+    int i = 0;
+    for (auto _ : state) {
+        VorliskPaintEyedropAccess::EyedropAt(*paint, touch + Vector2(static_cast<float>(i % 8), 0.0f));
+        ++i;
+    }
+    state.counters["albedo"] = VorliskPaintEyedropAccess::ReadPending(*paint) ? 0.0 : 1.0;
+}
+BENCHMARK(BM_EyedropDrag)->Arg(1)->Arg(0)->ArgName("loupe")->Unit(benchmark::kMicrosecond);
 
 void BM_GameRound(benchmark::State& state) {
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include "SurfaceColorSampler.h"
 #include "VorliskPaint.h"
 #include "tests/game/paint/VorliskPaintAccess.h"
-#include "tests/render/GLFixture.h"
+#include "tests/render/GameGLFixture.h"
 
 #include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Characters/HumanoidRig.h"
@@ -39,32 +39,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class PaintGL : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (window_ || !error_.empty()) return;
-        window_ = engine::testing::CreateOffscreenWindow(kWidth, kHeight, error_);
-    }
-
-    void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no GL context: " << error_;
-        std::string error;
-        gl_ = CreateGLDevice(error);
-        if (!gl_) GTEST_SKIP() << "no usable GL device: " << error;
-        Screen::SetSize(kWidth, kHeight);
-        QualitySettings::SetQualityLevel(2);
-    }
-
-    void UseGL() { RenderModule::Current().SetDevice(std::move(gl_)); }
-
-    static inline GLWindow* window_ = nullptr;
-    static inline std::string error_;
-    testkit::Harness h;
-    std::unique_ptr<Device> gl_;
-};
+using PaintGL = engine::testing::GameGLTest;
 
 // Every distinct textured material of the room with a coordinate for each of its renderers.
 std::vector<std::shared_ptr<const Material>> TexturedMaterials(Object* room) {

@@ -37,7 +37,7 @@ TEST(MapParser, ReadsAValidMapWithItsDefaults) {
     ASSERT_EQ(def.objects.size(), 2u);
     const auto& floor = def.objects[0];
     EXPECT_EQ(floor.tag, "Ground");
-    EXPECT_EQ(floor.collider, maps::ColliderKind::Box);
+    EXPECT_EQ(floor.collider, maps::ColliderKind::Mesh);
     ASSERT_EQ(floor.parts.size(), 1u);
     // The single-shape shorthand sits on the object's pivot, not at its position twice.
     EXPECT_FLOAT_EQ(floor.parts[0].position.y, 0.0f);

@@ -127,9 +127,8 @@ TEST_P(RoomTest, EveryObjectIsDrawnWithReadableMeshAndTexturedMaterials) {
             ASSERT_TRUE(tex) << o->name();
             EXPECT_TRUE(tex->isReadable()) << o->name();
         }
-        const bool boxed = def->kind == Kind::Floor || def->kind == Kind::Wall || def->kind == Kind::Roof ||
-                           def->kind == Kind::Door || def->kind == Kind::Window || def->kind == Kind::Trim ||
-                           def->kind == Kind::Rug;
+        const bool boxed = def->kind == Kind::Roof || def->kind == Kind::Door || def->kind == Kind::Window ||
+                           def->kind == Kind::Trim || def->kind == Kind::Rug;
         EXPECT_EQ(o->GetComponent<engine::BoxCollider>() != nullptr, boxed) << o->name();
         EXPECT_EQ(o->GetComponent<engine::MeshCollider>() != nullptr, !boxed) << o->name();
     }
