@@ -82,7 +82,7 @@ std::shared_ptr<engine::Material> MaterialAt(const engine::Renderer& r, const en
     return slots.front();
 }
 
-engine::Image* NewImage(Object* o, const Color& colour, std::shared_ptr<engine::Sprite> sprite, bool target) {
+engine::Image* LoupeImage(Object* o, const Color& colour, std::shared_ptr<engine::Sprite> sprite, bool target) {
     auto* image = SceneUI::GetOrAdd<engine::Image>(o);
     image->color = colour;
     image->sprite = std::move(sprite);
@@ -298,7 +298,7 @@ void VorliskPaint::OnDestroy() {
 engine::Object* VorliskPaint::MakeCrossBar(engine::Transform* parent, std::string_view name, Vector2 size) {
     bool created = false;
     Object* bar = SceneUI::GetOrCreate(name, parent, &created);
-    NewImage(bar, kCrossColour, nullptr, false);
+    LoupeImage(bar, kCrossColour, nullptr, false);
     if (created) engine::RectTransform::Of(bar)->Place({0.5f, 0.5f}, Vector2::zero, size);
     return bar;
 }
@@ -315,12 +315,12 @@ void VorliskPaint::BuildLoupeUI(engine::Transform* canvas) {
     loupeGO = loupe;
 
     Object* rimGo = SceneUI::GetOrCreate("Rim", loupe->transform(), &created);
-    NewImage(rimGo, Color::white, rim, false);
+    LoupeImage(rimGo, Color::white, rim, false);
     if (created) engine::RectTransform::Of(rimGo)->Stretch(0.0f);
 
     // A pointer target, so touches on the shown magnifier never reach the scene below it.
     Object* maskGo = SceneUI::GetOrCreate("Mask", rimGo->transform(), &created);
-    NewImage(maskGo, Color::white, rim, true);
+    LoupeImage(maskGo, Color::white, rim, true);
     SceneUI::GetOrAdd<engine::Mask>(maskGo)->showMaskGraphic = false;
     if (created) engine::RectTransform::Of(maskGo)->Stretch(kLoupeMaskInset);
 
@@ -336,7 +336,7 @@ void VorliskPaint::BuildLoupeUI(engine::Transform* canvas) {
     MakeCrossBar(loupe->transform(), "CrossV", kCrossV);
 
     Object* pill = SceneUI::GetOrCreate("ZoomPill", loupe->transform(), &created);
-    NewImage(pill, kPillColour, nullptr, false);
+    LoupeImage(pill, kPillColour, nullptr, false);
     if (created) {
         auto* rt = engine::RectTransform::Of(pill);
         rt->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});

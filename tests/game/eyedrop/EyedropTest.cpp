@@ -28,6 +28,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 
@@ -422,6 +424,37 @@ TEST_F(EyedropRoom, MagnifierLooksAtTheTouchedSpotThroughAFifthOfTheTangent) {
     paint->loupeZoom = 0.25f;
     Access::EyedropAt(*paint, touch);
     EXPECT_NEAR(loupeCam->fieldOfView, 50.0f, 1e-4f);
+}
+
+TEST_F(EyedropRoom, ATouchWithTheEyedropperPicksAndEveryWayOutHidesTheMagnifier) {
+    const Vector2 touch = LookAt({10.06f, 28.06f, 45.0f}, Vector3::back + Vector3(0.4f, -0.2f, 0.0f), 14.0f);
+    Color albedo;
+    ASSERT_TRUE(Access::TryRaycastAlbedo(*paint, touch, albedo));
+    struct Way {
+        const char* label;
+        std::function<void(VorliskPaint&, PointerEventData&)> out;
+    };
+    const Way ways[] = {
+        {"the finger lifts (one pick per press)", [](VorliskPaint& p, PointerEventData& e) { Access::Release(p, e); }},
+        {"the finger leaves the scene image", [](VorliskPaint& p, PointerEventData& e) { Access::Leave(p, e); }},
+        {"the tool goes back to the brush", [](VorliskPaint& p, PointerEventData&) { p.ToggleEyedrop(); }},
+        {"painting closes", [](VorliskPaint& p, PointerEventData&) { p.CloseDrawing(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.label);
+        paint->OpenDrawing();
+        Access::SetBrush(*paint, Color::white);
+        paint->ToggleEyedrop();
+        ASSERT_EQ(Access::Tool(*paint), VorliskPaint::Mode::Eyedrop);
+        PointerEventData e;
+        e.position = touch;
+        Access::Touch(*paint, e);
+        EXPECT_EQ(Access::Brush(*paint), albedo);
+        ASSERT_TRUE(Access::Loupe(*paint)->activeSelf());
+        way.out(*paint, e);
+        EXPECT_FALSE(Access::Loupe(*paint)->activeSelf());
+        paint->CloseDrawing();
+    }
 }
 
 TEST_F(EyedropRoom, NoMagnifierWhenSwitchedOffOrWithoutACamera) {

@@ -10,11 +10,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/PointerEventData.h"
 
 #include <cmath>
 
 struct VorliskPaintEyedropAccess {
     static void EyedropAt(VorliskPaint& p, engine::Vector2 pos) { p.EyedropAt(pos); }
+    // The "Scene" image's relay: a touch down or drag, its release, and the finger leaving.
+    static void Touch(VorliskPaint& p, engine::PointerEventData& e) { p.OnScenePointer(e); }
+    static void Release(VorliskPaint& p, engine::PointerEventData& e) { p.OnScenePointerUp(e); }
+    static void Leave(VorliskPaint& p, engine::PointerEventData& e) { p.OnScenePointerExit(e); }
     static bool TryRaycastAlbedo(VorliskPaint& p, engine::Vector2 pos, engine::Color& c) {
         return p.TryRaycastAlbedo(pos, c);
     }
@@ -25,6 +30,7 @@ struct VorliskPaintEyedropAccess {
     static engine::Color Brush(const VorliskPaint& p) { return p.brush; }
     static void SetBrush(VorliskPaint& p, const engine::Color& c) { p.SetBrush(c); }
     static void SetMode(VorliskPaint& p, VorliskPaint::Mode m) { p.mode = m; }
+    static VorliskPaint::Mode Tool(const VorliskPaint& p) { return p.mode; }
     static void HideLoupe(VorliskPaint& p) { p.HideLoupe(); }
     static void EnsureRoomColliders(VorliskPaint& p) { p.EnsureRoomColliders(); }
     static engine::Camera* LoupeCamera(const VorliskPaint& p) { return p.loupeCam.get(); }
