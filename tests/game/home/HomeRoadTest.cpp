@@ -4,6 +4,7 @@
 // game at each of its "# check" lines.
 
 #include "AudioManager.h"
+#include "Bullet.h"
 #include "GameModeManager.h"
 #include "tests/game/scene/ScriptedGame.h"
 
@@ -11,10 +12,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -103,6 +106,15 @@ TEST_F(HomeRoad, BothModesAndBackByTapsAlone) {
     EXPECT_TRUE(Active("PlayerControlsCanvas"));
     EXPECT_FALSE(Active("Btn_XoayNhanVat")) << "rotate is for hiding";
     EXPECT_FALSE(Active("ButtonCamera")) << "scouting is for hiding";
+    EXPECT_FALSE(Active("PaintGateButton")) << "painting is for hiding";
+    EXPECT_TRUE(Active("FireBtn"));
+
+    const float yaw = Object::Find("Player")->transform()->eulerAngles().y;
+    Run("fired");
+    EXPECT_FALSE(gmm->SeekerHideCountdown());
+    EXPECT_GT(std::fabs(Mathf::DeltaAngle(yaw, Object::Find("Player")->transform()->eulerAngles().y)), 5.0f)
+        << "the aim drag turns the player";
+    EXPECT_FALSE(Object::FindObjectsOfType<Bullet>().empty()) << "the fire tap launched a bullet";
 
     Run("round menu");
     EXPECT_TRUE(Active("MenuDim"));
@@ -119,6 +131,7 @@ TEST_F(HomeRoad, BothModesAndBackByTapsAlone) {
     EXPECT_TRUE(h.LogContains("[GameMode] Round start: playerSeeker=False"));
     EXPECT_TRUE(Active("Btn_XoayNhanVat"));
     EXPECT_TRUE(Active("ButtonCamera"));
+    EXPECT_TRUE(Active("PaintGateButton"));
 
     Transform* player = Object::Find("Player")->transform();
     const Vector3 before = player->position();
