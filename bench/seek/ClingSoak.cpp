@@ -6,12 +6,9 @@
 // with what they stand in and how deep (the capsule's radius, about 1, when its axis is inside).
 
 #include "BotHideController.h"
-#include "BotManager.h"
-#include "BotSeekController.h"
 #include "GameModeManager.h"
-#include "LevelManager.h"
+#include "SoakAccess.h"
 
-#include "Assets/Characters/CharacterFactory.h"
 #include "Assets/Maps/MapLoader.h"
 
 #include "engine/core/Object.h"
@@ -20,7 +17,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
 
 #include <benchmark/benchmark.h>
@@ -45,8 +41,6 @@ using engine::Vector3;
 using Mode = BotHideController::Mode;
 
 constexpr int kRounds = 20;
-// The match of a round the player seeks: five hiders and two allied seekers.
-constexpr int kBots = 7;
 // Frames the hiding routine may take before the round is given up.
 constexpr int kHideFrames = 600;
 // Overlap deeper than this counts as standing inside.
@@ -170,28 +164,10 @@ Figures SoakRoom(const char* roomName, uint64_t seed) {
     Figures fig;
     if (!room.root) return fig;
 
-    // The scene as the game builds it: the camera on the room's home shot, the player, round
-    // control with this one level, the bot spawner on the spawn and both bot controllers.
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPositionAndRotation(room.def.homeView.position,
-                                             engine::Quaternion::Euler(room.def.homeView.euler));
-    cam->AddComponent<engine::Camera>();
-    CharacterFactory::CreatePlayer()->transform()->SetPosition(room.def.spawn.position);
-    auto* levels = Object::Create("LevelManager")->AddComponent<LevelManager>();
-    LevelManager::LevelDef level;
-    level.roomName = roomName;
-    level.playerSpawnPos = room.def.spawn.position;
-    level.playerSpawnEuler = room.def.spawn.euler;
-    levels->levels.push_back(level);
-    Object* spawner = Object::Create("BotManager");
-    spawner->transform()->SetPosition(room.def.spawn.position);
-    auto* bots = spawner->AddComponent<BotManager>();
-    bots->botPrefab = CharacterFactory::CreateBotTemplate();
-    bots->botCount = kBots;
-    auto* hide = Object::Create("BotHideController")->AddComponent<BotHideController>();
-    Object::Create("BotSeekController")->AddComponent<BotSeekController>();
-    auto* gmm = Object::Create("GameModeManager")->AddComponent<GameModeManager>();
+    // The scene as the game builds it, with one level and seven bots (five hiders).
+    const soak::SeekModeScene scene = soak::MakeSeekModeScene(roomName, room);
+    BotHideController* hide = scene.hide;
+    GameModeManager* gmm = scene.gmm;
     h.Step(1);
 
     std::printf("[cling] %-6s", roomName);
