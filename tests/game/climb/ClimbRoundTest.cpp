@@ -1,19 +1,25 @@
 // The game scene as it ships: a chosen pose never outlives its round (Home and every round start
-// clear it), and a scripted hide round in which the player walks to a wall, climbs it, strikes a
-// pose from the panel and climbs down again keeping it.
+// clear it), and a scripted hide round in which the player takes a wall's colour with the
+// eyedropper, paints its body, walks to a wall, climbs it, strikes a pose from the panel, climbs
+// down again keeping it and goes Home, which clears it.
 
 #include "ClimbFixture.h"
 
 #include "GameModeManager.h"
 #include "HomeUI.h"
 #include "PoseSelectorUI.h"
+#include "VorliskPaint.h"
 #include "WallClimber.h"
+#include "tests/game/eyedrop/VorliskPaintEyedropAccess.h"
 #include "Assets/Scenes/Scenes.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UIPaths.h"
 
 #include <gtest/gtest.h>
@@ -80,13 +86,39 @@ TEST(PoseMendTest, NoPoseOutlivesItsRound) {
     }
 }
 
-TEST(ClimbRoundTest, ClimbPickSlot1ClimbDownThePoseStaysHomeClearsIt) {
+TEST(ClimbRoundTest, EyedropPaintClimbPickSlot1ClimbDownThePoseStaysHomeClearsIt) {
     GameScene s;
     // Through Home's road, so that Home hands the round its controls.
     Object::FindObjectOfType<HomeUI>()->PlayAgainHide();
     s.h.StepSeconds(1.0f);
     ASSERT_TRUE(s.gmm->RoundActive());
     Transform* player = Object::Find("Player")->transform();
+
+    // Painting: the eyedropper takes a wall's colour, then a stroke across the body wears it.
+    auto* paint = Object::FindObjectOfType<VorliskPaint>();
+    ASSERT_NE(paint, nullptr);
+    s.Run("tap UI/PaintUICanvas/PaintGateButton\nwait 0.1\n"
+          "tap UI/InGameHideCanvas/VorliskPaintCanvas/PickerPanel/EyeBtn\nwait 0.1", 0.3f);
+    ASSERT_TRUE(paint->DrawingActive());
+    ASSERT_EQ(VorliskPaintEyedropAccess::Tool(*paint), VorliskPaint::Mode::Eyedrop);
+    Vector2 wall;
+    // Right of the open panel.
+    ASSERT_TRUE(FindWallTouch(wall, 0.65f, 0.55f));
+    Color albedo;
+    ASSERT_TRUE(VorliskPaintEyedropAccess::TryRaycastAlbedo(*paint, wall, albedo));
+    const std::string at = std::to_string(wall.x) + " " + std::to_string(wall.y);
+    ASSERT_EQ(engine::EventSystem::Raycast(wall), Object::Find("Scene")) << "a touch there reaches the 3D view";
+    s.Run("down " + at + " 4\nwait 0.1\nup " + at + " 4\nwait 0.1", 0.3f);
+    EXPECT_EQ(VorliskPaintEyedropAccess::Brush(*paint), albedo) << "the pick is the wall's albedo";
+    Color before;
+    ASSERT_TRUE(paint->TryGetAverageBodyColor(before));
+    const Vector3 chest = Camera::main()->WorldToScreenPoint(player->position());
+    const std::string body = std::to_string(chest.x) + " " + std::to_string(chest.y);
+    s.Run("drag " + body + " 0 -40 0.3\nwait 0.1\ntap UI/PaintUICanvas/PaintGateButton\nwait 0.1", 0.6f);
+    Color after;
+    ASSERT_TRUE(paint->TryGetAverageBodyColor(after));
+    EXPECT_NE(after, before) << "the stroke painted the body";
+    EXPECT_FALSE(paint->DrawingActive());
 
     // From the spawn straight on to the south wall, facing it.
     const std::string stick = GameScene::Point("UI/InGameHideCanvas/PlayerControlsCanvas/Joystick");
@@ -112,7 +144,11 @@ TEST(ClimbRoundTest, ClimbPickSlot1ClimbDownThePoseStaysHomeClearsIt) {
     EXPECT_EQ(s.Pose(), 4) << "the pose stays";
     EXPECT_TRUE(s.pose->HasPose());
 
-    s.gmm->ShowMenu();
+    // Home through the round menu.
+    s.Run("tap UI/InGameHideCanvas/RoundMenuCanvas/MenuButton\nwait 0.2\n"
+          "tap UI/InGameHideCanvas/RoundMenuCanvas/MenuDim/Panel/ModesButton\nwait 0.2",
+          0.5f);
+    EXPECT_FALSE(s.gmm->RoundActive());
     EXPECT_FALSE(s.pose->HasPose());
     EXPECT_EQ(s.Pose(), 0);
 }
