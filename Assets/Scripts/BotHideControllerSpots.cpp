@@ -4,6 +4,8 @@
 
 #include "BotHideController.h"
 
+#include "RoomNavMesh.h"
+
 #include "Bullet.h"
 #include "PlayerRef.h"
 
@@ -122,23 +124,10 @@ void BotHideController::AddGridHideCands(std::vector<Cand>& cands, const View& v
     if (tri.vertices.empty()) return;
     float minY = tri.vertices.front().y;
     for (const Vector3& p : tri.vertices) minY = engine::Mathf::Min(minY, p.y);
-    float minX = 0.0f, maxX = -1.0f, minZ = 0.0f, maxZ = -1.0f;
-    bool any = false;
-    for (const Vector3& p : tri.vertices) {
-        if (p.y > minY + kGridFloorRise) continue;
-        if (!any) {
-            minX = maxX = p.x;
-            minZ = maxZ = p.z;
-            any = true;
-        }
-        minX = engine::Mathf::Min(minX, p.x);
-        maxX = engine::Mathf::Max(maxX, p.x);
-        minZ = engine::Mathf::Min(minZ, p.z);
-        maxZ = engine::Mathf::Max(maxZ, p.z);
-    }
-    if (!any || minX > maxX) return;
-    for (float x = minX; x <= maxX; x += kGridStep)
-        for (float z = minZ; z <= maxZ; z += kGridStep) {
+    engine::Vector2 lo, hi;
+    if (!RoomNavMesh::FloorExtent(tri, minY + kGridFloorRise, lo, hi)) return;
+    for (float x = lo.x; x <= hi.x; x += kGridStep)
+        for (float z = lo.y; z <= hi.y; z += kGridStep) {
             engine::NavMeshHit hit;
             if (!engine::NavMesh::SamplePosition(Vector3(x, minY, z), hit, kGridSampleRadius)) continue;
             if (hit.position.y > minY + kGridFloorRise) continue;

@@ -244,22 +244,8 @@ void BotSeekController::BuildSearchPoints() {
 
 void BotSeekController::AddFloorGridPoints() {
     const engine::NavMeshTriangulation tri = engine::NavMesh::CalculateTriangulation();
-    if (tri.vertices.empty()) return;
-    bool any = false;
-    float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
-    for (const Vector3& v : tri.vertices) {
-        if (v.y > floorY + kOnFloorRise) continue;
-        if (!any) {
-            minX = maxX = v.x;
-            minZ = maxZ = v.z;
-            any = true;
-        }
-        minX = engine::Mathf::Min(minX, v.x);
-        maxX = engine::Mathf::Max(maxX, v.x);
-        minZ = engine::Mathf::Min(minZ, v.z);
-        maxZ = engine::Mathf::Max(maxZ, v.z);
-    }
-    if (!any) return;
+    engine::Vector2 lo, hi;
+    if (!RoomNavMesh::FloorExtent(tri, floorY + kOnFloorRise, lo, hi)) return;
 
     const float cell = engine::Mathf::Max(kMinCell, searchGridCell);
     std::unordered_set<int64_t> taken;
@@ -268,8 +254,8 @@ void BotSeekController::AddFloorGridPoints() {
     // A bot sent onto a ramp's face would stand on the stairs' nosings or on the floor under it.
     const Object* room = Object::Find(roomRootName);
     const engine::Transform* roomTf = room ? room->transform() : nullptr;
-    for (float x = minX; x <= maxX; x += cell)
-        for (float z = minZ; z <= maxZ; z += cell) {
+    for (float x = lo.x; x <= hi.x; x += cell)
+        for (float z = lo.y; z <= hi.y; z += cell) {
             Vector3 p;
             if (!SampleFloor(Vector3(x, floorY, z), 0.75f * cell, kOnFloorRise, p)) continue;
             if (StairRampBuilder::IsOnRamp(roomTf, p)) continue;

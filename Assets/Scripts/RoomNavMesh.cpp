@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
@@ -43,4 +44,19 @@ engine::NavMeshBuildResult RoomNavMesh::Bake(engine::Transform* room) {
     engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(room, bounds, settings);
     StairRampBuilder::SetRampsSolid(room, false);
     return result;
+}
+
+bool RoomNavMesh::FloorExtent(const engine::NavMeshTriangulation& tri, float maxY, engine::Vector2& min,
+                              engine::Vector2& max) {
+    bool any = false;
+    for (const engine::Vector3& v : tri.vertices) {
+        if (v.y > maxY) continue;
+        if (!any) {
+            min = max = engine::Vector2(v.x, v.z);
+            any = true;
+        }
+        min = engine::Vector2(engine::Mathf::Min(min.x, v.x), engine::Mathf::Min(min.y, v.z));
+        max = engine::Vector2(engine::Mathf::Max(max.x, v.x), engine::Mathf::Max(max.y, v.z));
+    }
+    return any;
 }
