@@ -255,8 +255,9 @@ void BuildLoading(Transform* ui) {
 
 void BuildRoundMenu() {
     Transform* canvas = Canvas("RoundMenuCanvas", SceneUI::HUDRoot(), kRoundMenuOrder)->transform();
+    // Top right: the paint panel opens at the top left and would lie under it.
     engine::Button* menu =
-        PlateButton("MenuButton", canvas, {0.0f, 1.0f}, {36.0f, -36.0f}, {110.0f, 110.0f}, 30, kNavy);
+        PlateButton("MenuButton", canvas, {1.0f, 1.0f}, {-36.0f, -36.0f}, {110.0f, 110.0f}, 30, kNavy);
     Icon("Icon", menu->object()->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, 72.0f, MenuBars);
 
     Object* dim = Object::Create("MenuDim", canvas);
