@@ -21,7 +21,6 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -76,13 +75,7 @@ Object* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2
 
 Object* Canvas(const std::string& name, Transform* parent, int sortingOrder) {
     Object* o = Object::Create(name, parent);
-    auto* canvas = o->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = sortingOrder;
-    auto* scaler = o->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = kReference;
-    scaler->matchWidthOrHeight = kMatch;
+    SceneUI::SetUpOverlayCanvas(o, sortingOrder, kReference, kMatch);
     o->AddComponent<engine::GraphicRaycaster>();
     return o;
 }

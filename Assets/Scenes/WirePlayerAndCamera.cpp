@@ -17,8 +17,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -79,15 +77,7 @@ RectTransform* Place(Object* o, Vector2 anchor, Vector2 position, Vector2 size) 
 Object* BuildControlsCanvas() {
     bool created = false;
     Object* canvasGo = SceneUI::GetOrCreateCanvas("PlayerControlsCanvas", &created);
-    if (created) {
-        auto* canvas = SceneUI::GetOrAdd<Canvas>(canvasGo);
-        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-        canvas->sortingOrder = kControlsSortingOrder;
-        auto* scaler = SceneUI::GetOrAdd<CanvasScaler>(canvasGo);
-        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = kReference;
-        scaler->matchWidthOrHeight = 1.0f;
-    }
+    if (created) SceneUI::SetUpOverlayCanvas(canvasGo, kControlsSortingOrder, kReference, 1.0f);
     SceneUI::GetOrAdd<GraphicRaycaster>(canvasGo);
     return canvasGo;
 }

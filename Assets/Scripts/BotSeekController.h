@@ -405,8 +405,6 @@ public:
     void AttachGunsToSeekers();
     // The animator layer "Gun" at weight 1 (on) or 0 (off); nothing without the layer.
     static void SetGunPose(engine::Animator* anim, bool on);
-    // The active object of that name, else the first one, inactive ones included.
-    static engine::Object* FindInScene(const std::string& name);
     // The caught popup's two choices: a rewarded revive, or giving up.
     void RevivePlayer();
     void ShowDefeatFromCaught();

@@ -8,6 +8,7 @@
 #include "Bullet.h"
 #include "BulletDef.h"
 #include "GunHolder.h"
+#include "SceneUI.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -39,11 +40,6 @@ Transform* FindInTree(Transform* root, std::string_view name) {
 
 // ---- gun copies --------------------------------------------------------------------------
 
-Object* BotSeekController::FindInScene(const std::string& name) {
-    if (Object* active = Object::Find(name)) return active;
-    return Object::FindIncludingInactive(name);
-}
-
 void BotSeekController::SetGunPose(engine::Animator* anim, bool on) {
     if (!anim) return;
     const int layer = anim->GetLayerIndex(kGunLayer);
@@ -51,7 +47,7 @@ void BotSeekController::SetGunPose(engine::Animator* anim, bool on) {
 }
 
 void BotSeekController::AttachGunsToSeekers() {
-    Object* model = FindInScene(gunObjectName);
+    Object* model = SceneUI::FindInScene(gunObjectName);
     Vector3 localPos = Vector3::zero, localEuler = Vector3::zero, localScale = Vector3::one;
     if (const GunHolder* holder = Object::FindObjectOfType<GunHolder>()) {
         localPos = holder->localPosition;

@@ -74,9 +74,9 @@ void GameModeManager::Start() {
         playerHomeCaptured = true;
     }
 
-    if (Object* decor = FindInSceneByName(homeDecorName)) homeDecor = decor->transform();
+    if (Object* decor = SceneUI::FindInScene(homeDecorName)) homeDecor = decor->transform();
 
-    EnsureEventSystem();
+    SceneUI::EnsureEventSystem();
     ShowMenu();
 }
 
@@ -182,13 +182,6 @@ void GameModeManager::RestoreAllRagdolls() {
     for (Ragdoll* ragdoll : Object::FindObjectsOfType<Ragdoll>(true)) ragdoll->Teardown();
 }
 
-void GameModeManager::EnsureEventSystem() { SceneUI::EnsureEventSystem(); }
-
-Object* GameModeManager::FindInSceneByName(std::string_view name) {
-    if (name.empty()) return nullptr;
-    if (Object* active = Object::Find(name)) return active;
-    return Object::FindIncludingInactive(name);
-}
 
 void GameModeManager::ClearNavMeshData() { engine::NavMesh::RemoveAllNavMeshData(); }
 

@@ -89,8 +89,6 @@ private:
     void ResetPlayerHome();
     void SetPlayerVisible(bool visible);
     void RestoreAllRagdolls();
-    void EnsureEventSystem();
-    static engine::Object* FindInSceneByName(std::string_view name);
     static void ClearNavMeshData();
     // Every spawned bot that still exists; none without a spawner.
     void SetBotsActive(bool active);

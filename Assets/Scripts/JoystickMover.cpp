@@ -3,6 +3,7 @@
 #include "CameraController.h"
 #include "GameModeManager.h"
 #include "PlayerRef.h"
+#include "SceneUI.h"
 #include "WallClimber.h"
 
 #include "engine/anim/Animator.h"
@@ -32,12 +33,6 @@ constexpr float kPushDeflection = 0.1f;
 constexpr float kProgressShare = 0.25f;
 
 const char* Word(bool b) { return b ? "True" : "False"; }
-
-// Active objects first, then every object of the loaded scenes, inactive ones included.
-Object* FindInScene(const std::string& n) {
-    if (Object* o = Object::Find(n)) return o;
-    return Object::FindIncludingInactive(n);
-}
 
 Vector3 Flat(Vector3 v) {
     v.y = 0.0f;
@@ -92,7 +87,7 @@ void JoystickMover::Start() {
 }
 
 void JoystickMover::WireRotateButton() {
-    Object* go = FindInScene(rotateButtonName);
+    Object* go = SceneUI::FindInScene(rotateButtonName);
     if (!go) {
         Log::Warning("[JoystickMover] Rotate button '" + rotateButtonName + "' not found.");
         return;

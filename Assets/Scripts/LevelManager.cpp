@@ -1,20 +1,12 @@
 #include "LevelManager.h"
 
+#include "SceneUI.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/math/Mathf.h"
 
 engine::Handle<LevelManager> LevelManager::instance_;
-
-namespace {
-
-// An active object of that name, else the first one in a loaded scene, inactive ones included.
-engine::Object* FindRoom(const std::string& name) {
-    if (engine::Object* o = engine::Object::Find(name)) return o;
-    return engine::Object::FindIncludingInactive(name);
-}
-
-} // namespace
 
 void LevelManager::Awake() {
     if (!instance_) instance_ = this;
@@ -49,7 +41,7 @@ void LevelManager::Cycle() {
 bool LevelManager::ApplyActiveRoom() {
     const std::string room = CurrentRoomName();
     for (const LevelDef& level : levels)
-        if (engine::Object* o = FindRoom(level.roomName)) o->SetActive(level.roomName == room);
+        if (engine::Object* o = SceneUI::FindInScene(level.roomName)) o->SetActive(level.roomName == room);
     const bool changed = lastAppliedRoom != room;
     lastAppliedRoom = room;
     return changed;

@@ -13,14 +13,21 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
-void RoomNavMesh::EnsureColliders(engine::Transform* room) {
+int RoomNavMesh::AddMeshColliders(engine::Transform* room) {
+    int added = 0;
     for (engine::MeshRenderer* r : room->object()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
         engine::Object* go = r->object();
         if (go->GetComponent<engine::Collider>()) continue;
         const engine::MeshFilter* filter = go->GetComponent<engine::MeshFilter>();
         if (!filter || !filter->sharedMesh() || !filter->sharedMesh()->isReadable()) continue;
         go->AddComponent<engine::MeshCollider>(filter->sharedMesh());
+        ++added;
     }
+    return added;
+}
+
+void RoomNavMesh::EnsureColliders(engine::Transform* room) {
+    AddMeshColliders(room);
     StairRampBuilder::EnsureRampsForRoom(room);
 }
 

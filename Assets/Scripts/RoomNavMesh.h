@@ -21,6 +21,8 @@ public:
     static constexpr float kBakeGrowth = 12.0f;
 
     static void EnsureColliders(engine::Transform* room);
+    // The collider step of EnsureColliders alone; returns how many it added.
+    static int AddMeshColliders(engine::Transform* room);
     static engine::NavMeshBuildResult Bake(engine::Transform* room);
     // The x (in .x) and z (in .y) extent of the mesh's vertices at or below `maxY`; false when
     // there is none.

@@ -5,6 +5,7 @@
 
 #include "VorliskPaint.h"
 
+#include "RoomNavMesh.h"
 #include "SceneUI.h"
 #include "UIFont.h"
 
@@ -16,23 +17,17 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector4.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
@@ -134,15 +129,7 @@ void VorliskPaint::EnsureRoomColliders() {
                              "' not found; albedo eyedropper limited.");
         return;
     }
-    int added = 0;
-    for (engine::MeshRenderer* r : room->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-        Object* o = r->object();
-        if (o->GetComponent<engine::Collider>()) continue;
-        const auto* filter = o->GetComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh() || !filter->sharedMesh()->isReadable()) continue;
-        o->AddComponent<engine::MeshCollider>(filter->sharedMesh());
-        ++added;
-    }
+    const int added = RoomNavMesh::AddMeshColliders(room->transform());
     engine::Log::Info("[VorliskPaint] Added " + std::to_string(added) +
                       " environment colliders for the albedo eyedropper.");
 }
